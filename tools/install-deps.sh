@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs every Debian package needed to build, run and test VOREL.
+set -euo pipefail
+
+packages=(
+    juce-modules-source cmake g++ ninja-build pkg-config ccache
+    libgtest-dev libbenchmark-dev
+    xvfb xauth x11-apps imagemagick fonts-dejavu-core
+    sox espeak-ng
+)
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ] || [ "${CI:-}" = "true" ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update
+    $sudo apt-get install -y "${packages[@]}"
+fi
