@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // FS1R bulk-dump framing: F0 43 0n 5E, a 14-bit byte count, a three-byte
@@ -18,5 +19,11 @@ inline constexpr std::uint8_t fseqAddress = 0x60;
 // length in the count bytes, as the hardware's own large sequence dumps do.
 std::vector<std::uint8_t> wrap (std::uint8_t addrHigh, std::uint8_t addrMid, std::uint8_t addrLow,
                                 const std::vector<std::uint8_t>& payload);
+
+// Fixed-width ASCII name fields of voice and sequence bulks. Writing puts a
+// space for every byte outside 32..126 and pads with spaces; reading does the
+// same replacement and drops trailing spaces.
+void writeName (const std::string& name, std::uint8_t* field, int width);
+std::string readName (const std::uint8_t* field, int width);
 
 } // namespace qx::fs::syx
