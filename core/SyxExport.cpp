@@ -9,10 +9,13 @@ namespace qx::fs::syx
 
 namespace
 {
+    // Through a temporary file, so a failed write leaves any old file whole;
+    // unlike File::replaceWithData, the temporary write itself is checked.
     bool writeBulk (const juce::File& target, std::uint8_t addrHigh, const std::vector<std::uint8_t>& payload)
     {
         const auto msg = wrap (addrHigh, 0, 0, payload);
-        return target.replaceWithData (msg.data(), msg.size());
+        const juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+        return temp.getFile().appendData (msg.data(), msg.size()) && temp.overwriteTargetFileWithTemporary();
     }
 
     // The status names the ".syx" file really written, not the name the
