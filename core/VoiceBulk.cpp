@@ -41,6 +41,7 @@ namespace
     constexpr Place sens = offsetBy (7, 7);       // -7..7
     constexpr Place knobDepth = offsetBy (64, 63); // -64..63
     constexpr Place upTo7 = bitsIn (0, 3, 0, 7);
+    constexpr Place lowSens = bitsIn (0, 4, -7, 7, 7); // -7..7 in bits 0-3
 
     struct Writer
     {
@@ -108,6 +109,18 @@ namespace
         io.field (depthAt, k.depth, knobDepth);
     }
 
+    // The last three bytes of both operator kinds: velocity and LFO
+    // sensitivities, then the EG bias.
+    template <typename Io, typename Op>
+    void mapSensitivities (Io& io, int at, Op& op)
+    {
+        io.field (at, op.freqVel, lowSens);
+        io.field (at, op.freqMod, bits (4, 3));
+        io.field (at + 1, op.ampVel, lowSens);
+        io.field (at + 1, op.ampMod, bits (4, 3));
+        io.field (at + 2, op.egBias, sens);
+    }
+
     template <typename Io, typename Op>
     void mapVoiced (Io& io, int b, Op& op)
     {
@@ -133,11 +146,7 @@ namespace
         io.field (b + 27, op.rightCurve, bits (0, 2));
         io.field (b + 31, op.pitchMod, bits (0, 3));
         io.field (b + 31, op.freqBias, bitsIn (3, 4, -7, 7, 7));
-        io.field (b + 32, op.freqVel, bitsIn (0, 4, -7, 7, 7));
-        io.field (b + 32, op.freqMod, bits (4, 3));
-        io.field (b + 33, op.ampVel, bitsIn (0, 4, -7, 7, 7));
-        io.field (b + 33, op.ampMod, bits (4, 3));
-        io.field (b + 34, op.egBias, sens);
+        mapSensitivities (io, b + 32, op);
     }
 
     template <typename Io, typename Op>
@@ -156,12 +165,8 @@ namespace
         io.field (b + 11, op.level, level);
         io.field (b + 12, op.levelKeyScale, sens);
         mapAmpEg (io, b + 13, op.eg);
-        io.field (b + 23, op.freqBias, bitsIn (0, 4, -7, 7, 7));
-        io.field (b + 24, op.freqVel, bitsIn (0, 4, -7, 7, 7));
-        io.field (b + 24, op.freqMod, bits (4, 3));
-        io.field (b + 25, op.ampVel, bitsIn (0, 4, -7, 7, 7));
-        io.field (b + 25, op.ampMod, bits (4, 3));
-        io.field (b + 26, op.egBias, sens);
+        io.field (b + 23, op.freqBias, lowSens);
+        mapSensitivities (io, b + 24, op);
     }
 
     // Everything but the name, in payload order. One table for both

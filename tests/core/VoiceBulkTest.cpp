@@ -30,6 +30,22 @@ VoiceData makeVoice (Pick pick)
         eg.attackTime = pick (0, 99);
         eg.decayTime = pick (0, 99);
     };
+    const auto fillMods = [&] (auto& o) {
+        o.freqBias = pick (-7, 7);
+        o.freqMod = pick (0, 7);
+        o.freqVel = pick (-7, 7);
+        o.ampMod = pick (0, 7);
+        o.ampVel = pick (-7, 7);
+        o.egBias = pick (-7, 7);
+        o.fseq = flag();
+        fillAmp (o.eg);
+        fillFreq (o.feg);
+        o.level = pick (0, 99);
+        o.noteScale = pick (0, 99);
+        o.transpose = pick (-24, 24);
+        o.bwBias = pick (-7, 7);
+        o.skirt = pick (0, 7);
+    };
     const auto fillKnob = [&] (KnobSlot& k) {
         k.dest = pick (0, 3);
         k.vn = pick (0, 1);
@@ -79,57 +95,31 @@ VoiceData makeVoice (Pick pick)
 
     for (auto& o : v.ops)
     {
+        fillMods (o);
         o.form = pick (0, 7);
         o.fixed = flag();
         o.coarse = pick (0, 31);
         o.fine = o.fixed ? pick (0, 127) : pick (0, 99);
-        o.noteScale = pick (0, 99);
-        o.transpose = pick (-24, 24);
         o.keySync = flag();
         o.detune = pick (-15, 15);
-        o.skirt = pick (0, 7);
         o.bwRes = pick (0, 99);
-        o.bwBias = pick (-7, 7);
-        fillAmp (o.eg);
-        fillFreq (o.feg);
-        o.level = pick (0, 99);
         o.breakPoint = pick (0, 99);
         o.leftDepth = pick (0, 99);
         o.rightDepth = pick (0, 99);
         o.leftCurve = pick (0, 3);
         o.rightCurve = pick (0, 3);
-        o.freqBias = pick (-7, 7);
         o.pitchMod = pick (0, 7);
-        o.freqMod = pick (0, 7);
-        o.freqVel = pick (-7, 7);
-        o.ampMod = pick (0, 7);
-        o.ampVel = pick (-7, 7);
-        o.egBias = pick (-7, 7);
-        o.fseq = flag();
         o.fseqTrack = pick (0, 7);
     }
     for (auto& n : v.nops)
     {
-        n.transpose = pick (-24, 24);
+        fillMods (n);
         n.mode = pick (0, 2);
         n.coarse = pick (0, 21);
         n.fine = pick (0, 127);
-        n.noteScale = pick (0, 99);
         n.bandwidth = pick (0, 99);
-        n.bwBias = pick (-7, 7);
         n.resonance = pick (0, 7);
-        n.skirt = pick (0, 7);
-        fillFreq (n.feg);
-        n.level = pick (0, 99);
         n.levelKeyScale = pick (-7, 7);
-        fillAmp (n.eg);
-        n.freqBias = pick (-7, 7);
-        n.freqMod = pick (0, 7);
-        n.freqVel = pick (-7, 7);
-        n.ampMod = pick (0, 7);
-        n.ampVel = pick (-7, 7);
-        n.egBias = pick (-7, 7);
-        n.fseq = flag();
     }
     return v;
 }
