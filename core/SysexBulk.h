@@ -15,8 +15,9 @@ inline constexpr std::uint8_t voiceAddress = 0x40;
 inline constexpr std::uint8_t fseqAddress = 0x60;
 
 // The complete message with device number 0. Payload bytes are masked to 7
-// bits; a payload longer than 16,383 bytes keeps only the low 14 bits of its
-// length in the count bytes, as the hardware's own large sequence dumps do.
+// bits. A payload longer than 16,383 bytes (sequences of 384 and 512 frames)
+// keeps only the low 14 bits of its length in the count bytes; readers here
+// never rely on the count.
 std::vector<std::uint8_t> wrap (std::uint8_t addrHigh, std::uint8_t addrMid, std::uint8_t addrLow,
                                 const std::vector<std::uint8_t>& payload);
 
