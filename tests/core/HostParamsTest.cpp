@@ -1,4 +1,5 @@
 #include "core/HostParams.h"
+#include "core/ParamsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <thread>
 
 using namespace qx::fs;
+using qx::fs::test::tableDefaults;
 
 namespace
 {
@@ -18,14 +20,6 @@ const HostParam& param (const char* id)
     const int i = hostParamIndex (id);
     EXPECT_GE (i, 0) << id;
     return hostParams()[(size_t) i];
-}
-
-std::vector<float> tableDefaults()
-{
-    std::vector<float> values;
-    for (const auto& p : hostParams())
-        values.push_back (p.def);
-    return values;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/FseqCodec.h"
 #include "core/HostParams.h"
+#include "core/ParamsTestSupport.h"
 #include "core/PresetFile.h"
 #include "core/VoiceJson.h"
 
@@ -11,6 +12,8 @@
 #endif
 
 using namespace qx::fs;
+using qx::fs::test::keysOf;
+using qx::fs::test::tableDefaults;
 
 namespace
 {
@@ -36,14 +39,6 @@ FseqData threeFrameSequence()
     return s;
 }
 
-std::vector<float> tableDefaults()
-{
-    std::vector<float> values;
-    for (const auto& p : hostParams())
-        values.push_back (p.def);
-    return values;
-}
-
 void setValue (std::vector<float>& values, const char* id, float value)
 {
     values[(size_t) hostParamIndex (id)] = value;
@@ -52,14 +47,6 @@ void setValue (std::vector<float>& values, const char* id, float value)
 juce::String utf8 (const char* text)
 {
     return juce::String::fromUTF8 (text);
-}
-
-juce::StringArray keysOf (const juce::var& object)
-{
-    juce::StringArray keys;
-    for (const auto& p : object.getDynamicObject()->getProperties())
-        keys.add (p.name.toString());
-    return keys;
 }
 
 } // namespace

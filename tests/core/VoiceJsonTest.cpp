@@ -1,3 +1,4 @@
+#include "core/ParamsTestSupport.h"
 #include "core/VoiceJson.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <limits>
 
 using namespace qx::fs;
+using qx::fs::test::keysOf;
 
 namespace
 {
@@ -70,13 +72,12 @@ VoiceData everyFieldChanged()
     return v;
 }
 
-juce::StringArray keysOf (const juce::var& object)
+// A JSON text and what the voice read from it must hold.
+struct ReadCase
 {
-    juce::StringArray keys;
-    for (const auto& p : object.getDynamicObject()->getProperties())
-        keys.add (p.name.toString());
-    return keys;
-}
+    const char* json;
+    std::function<bool (const VoiceData&)> holds;
+};
 
 } // namespace
 
@@ -153,8 +154,7 @@ TEST (VoiceJson, AnythingButAnObjectGivesTheDefaultVoice)
 
 TEST (VoiceJson, ReaderTakesPresentKeysConvertsAndClampsOnlyWhatItShould)
 {
-    struct Case { const char* json; std::function<bool (const VoiceData&)> holds; };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         { R"({"name": "Seventeen letters"})", [] (auto& v) { return v.name == "Seventeen "; } },
         { R"({"name": "ÄÖÜäöüßéèêëï"})", [] (auto& v) { return v.name == "ÄÖÜäöüßéèê"; } },
         { R"({"name": 42})", [] (auto& v) { return v.name == "42"; } },
@@ -213,8 +213,7 @@ TEST (VoiceJson, ReaderTakesPresentKeysConvertsAndClampsOnlyWhatItShould)
 // alone) rather than reach an undefined conversion.
 TEST (VoiceJson, HugeAndNonNumericValuesSaturateWithoutUndefinedBehaviour)
 {
-    struct Case { const char* json; std::function<bool (const VoiceData&)> holds; };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         { R"({"cutoff": 1e20})", [] (auto& v) { return v.cutoff == INT_MAX; } },
         { R"({"cutoff": -1e300})", [] (auto& v) { return v.cutoff == INT_MIN; } },
         { R"({"cutoff": 99999999999})", [] (auto& v) { return v.cutoff == INT_MAX; } },
