@@ -22,18 +22,26 @@ constexpr double maxAnalysisRate = 1.0e9;
 
 constexpr double twoPi = 2.0 * std::numbers::pi;
 
+std::vector<float> hammingWindow (int length)
+{
+    std::vector<float> w ((size_t) length);
+    for (int k = 0; k < length; ++k)
+        w[(size_t) k] = (float) (0.54 - 0.46 * std::cos (twoPi * k / (length - 1)));
+    return w;
+}
+
 // Low-pass to the working rate's Nyquist frequency and keep every D-th
 // sample. The windowed sinc is centred, so the output is not delayed.
 std::vector<float> decimate (const std::vector<float>& mono, int factor)
 {
     constexpr int taps = 63, centre = 31;
+    const auto window = hammingWindow (taps);
     std::array<float, taps> h {};
     for (int k = 0; k < taps; ++k)
     {
-        const double window = 0.54 - 0.46 * std::cos (twoPi * k / (taps - 1));
         const double x = std::numbers::pi * (k - centre) / factor;
         const double sinc = k == centre ? 1.0 : std::sin (x) / x;
-        h[(size_t) k] = (float) (window * sinc / factor);
+        h[(size_t) k] = (float) (window[(size_t) k] * sinc / factor);
     }
 
     const auto n = (std::ptrdiff_t) mono.size();
@@ -116,14 +124,6 @@ public:
 private:
     std::vector<double> samples, energy; // energy[k]: sum of the first k squares
 };
-
-std::vector<float> hammingWindow (int length)
-{
-    std::vector<float> w ((size_t) length);
-    for (int k = 0; k < length; ++k)
-        w[(size_t) k] = (float) (0.54 - 0.46 * std::cos (twoPi * k / (length - 1)));
-    return w;
-}
 
 // Level steps of 0.75 dB below 127, bounded to 0..127.
 std::uint8_t levelFromSteps (float steps) noexcept

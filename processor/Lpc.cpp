@@ -1,5 +1,7 @@
 #include "processor/Lpc.h"
 
+#include "processor/ComplexProduct.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -12,13 +14,6 @@ namespace
 using Complex = std::complex<double>;
 
 constexpr double preEmphasis = 0.94;
-
-// The plain product: operator* of std::complex guards against infinities with
-// a library call, which the root search pays for on every step otherwise.
-inline Complex mul (Complex a, Complex b) noexcept
-{
-    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
-}
 
 // |z| < limit without a hypot() in the common case where it is plainly not.
 inline bool magnitudeBelow (Complex z, double limit) noexcept
@@ -89,7 +84,7 @@ std::vector<Complex> polynomialRoots (const std::vector<float>& a)
     for (auto& zj : z)
     {
         zj = 0.9 * power;
-        power = mul (power, seed);
+        power = complexProduct (power, seed);
     }
 
     std::vector<double> c (a.begin(), a.end());
@@ -106,15 +101,15 @@ std::vector<Complex> polynomialRoots (const std::vector<float>& a)
             int m = 0;
             for (; m < j; ++m)
             {
-                den = mul (den, zj - z[(size_t) m]);
-                value = mul (value, zj) + c[(size_t) m + 1];
+                den = complexProduct (den, zj - z[(size_t) m]);
+                value = complexProduct (value, zj) + c[(size_t) m + 1];
             }
             for (++m; m < p; ++m)
             {
-                den = mul (den, zj - z[(size_t) m]);
-                value = mul (value, zj) + c[(size_t) m];
+                den = complexProduct (den, zj - z[(size_t) m]);
+                value = complexProduct (value, zj) + c[(size_t) m];
             }
-            value = mul (value, zj) + c[(size_t) p];
+            value = complexProduct (value, zj) + c[(size_t) p];
 
             if (magnitudeBelow (den, 1e-300))
                 den = Complex (1e-12, 0.0);

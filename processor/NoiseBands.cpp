@@ -1,5 +1,7 @@
 #include "processor/NoiseBands.h"
 
+#include "processor/ComplexProduct.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -17,11 +19,6 @@ const std::array<float, 9>& bandEdges()
     static constexpr std::array<float, 9> BANDS { 1500.0f, 2200.0f, 3000.0f, 4000.0f, 5200.0f,
                                                   6600.0f, 8200.0f, 10500.0f, 14000.0f };
     return BANDS;
-}
-
-inline Complex mul (Complex a, Complex b) noexcept
-{
-    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
 }
 
 // In-place forward transform, unscaled; the size is a power of two.
@@ -49,10 +46,10 @@ void forwardTransform (std::vector<Complex>& x)
             for (size_t j = 0; j < half; ++j)
             {
                 const Complex u = x[i + j];
-                const Complex v = mul (x[i + j + half], w);
+                const Complex v = complexProduct (x[i + j + half], w);
                 x[i + j] = u + v;
                 x[i + j + half] = u - v;
-                w = mul (w, step);
+                w = complexProduct (w, step);
             }
         }
     }

@@ -38,6 +38,16 @@ void addPolePair (std::vector<std::complex<double>>& roots, double freq, double 
     roots.push_back (std::conj (z));
 }
 
+// Two real roots and formants at 500, 1500 and 2500 Hz.
+std::vector<std::complex<double>> threeFormantRoots (double rate)
+{
+    std::vector<std::complex<double>> roots { 0.5, -0.3 };
+    addPolePair (roots, 500, 80, rate);
+    addPolePair (roots, 1500, 120, rate);
+    addPolePair (roots, 2500, 200, rate);
+    return roots;
+}
+
 bool allFinite (const FseqData& seq)
 {
     for (const auto& f : seq.frames)
@@ -330,10 +340,7 @@ TEST (Analysis, ExtremeButFiniteInputStaysFinite)
 TEST (Lpc, RootFinderRecoversKnownRoots)
 {
     constexpr double rate = 16000;
-    std::vector<std::complex<double>> roots { 0.5, -0.3 };
-    addPolePair (roots, 500, 80, rate);
-    addPolePair (roots, 1500, 120, rate);
-    addPolePair (roots, 2500, 200, rate);
+    auto roots = threeFormantRoots (rate);
     addPolePair (roots, 6000, 900, rate);
 
     const auto found = qx::fs::polynomialRoots (polynomialWithRoots (roots));
@@ -350,12 +357,7 @@ TEST (Lpc, RootFinderRecoversKnownRoots)
 TEST (Lpc, FormantsFillTheMissingSlotsAboveTheLastOne)
 {
     constexpr float rate = 16000;
-    std::vector<std::complex<double>> roots { 0.5, -0.3 };
-    addPolePair (roots, 500, 80, rate);
-    addPolePair (roots, 1500, 120, rate);
-    addPolePair (roots, 2500, 200, rate);
-
-    const auto f = qx::fs::formantsOfPredictor (polynomialWithRoots (roots), rate, -12.0f);
+    const auto f = qx::fs::formantsOfPredictor (polynomialWithRoots (threeFormantRoots (rate)), rate, -12.0f);
     EXPECT_NEAR (f.freq[0], 500.0f, 0.5f);
     EXPECT_NEAR (f.freq[1], 1500.0f, 0.5f);
     EXPECT_NEAR (f.freq[2], 2500.0f, 0.5f);
