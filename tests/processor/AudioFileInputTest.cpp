@@ -56,7 +56,7 @@ protected:
         out.writeShort (1);
         out.writeShort ((short) channels);
         out.writeInt (rate);
-        out.writeInt (rate * channels * 2);
+        out.writeInt ((int) (juce::uint32) ((juce::int64) rate * channels * 2)); // wraps like a forged header
         out.writeShort ((short) (channels * 2));
         out.writeShort (16);
         out.write ("data", 4);
