@@ -1,6 +1,6 @@
 #include "core/Effects.h"
 
-#include "core/FastTanh.h"
+#include "core/FastMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

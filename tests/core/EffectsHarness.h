@@ -2,9 +2,11 @@
 
 #include "core/Effects.h"
 
-#include "AudioMeasure.h"
+#include "support/LevelMeasure.h"
+#include "support/Spectrum.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 // Renders stereo signals through a freshly prepared effects chain, in the
@@ -42,7 +44,7 @@ inline Stereo sine (double hz, float amplitude, double seconds, double fs)
 {
     auto s = silence (seconds, fs);
     for (std::size_t i = 0; i < s.l.size(); ++i)
-        s.l[i] = s.r[i] = amplitude * (float) std::sin (measure::twoPi * hz * (double) i / fs);
+        s.l[i] = s.r[i] = amplitude * (float) std::sin (2.0 * std::numbers::pi * hz * (double) i / fs);
     return s;
 }
 
@@ -61,6 +63,13 @@ inline Stereo render (const qx::fs::FxParams& p, Stereo s, double fs = 48000.0)
     fx.prepare ((float) fs);
     run (fx, s, p);
     return s;
+}
+
+// Amplitude of the tone at hz in x[from, from + count).
+inline double toneLevel (const std::vector<float>& x, std::size_t from, std::size_t count, double hz, double fs)
+{
+    const std::vector<float> part (x.begin() + (std::ptrdiff_t) from, x.begin() + (std::ptrdiff_t) (from + count));
+    return vorel::test::toneAmplitude (part, fs, hz);
 }
 
 inline float peak (const std::vector<float>& x, std::size_t from = 0)

@@ -22,7 +22,7 @@ FxParams insertion (int type, float amount, float mix = 1.0f)
 
 double levelAt (const std::vector<float>& x, double hz)
 {
-    return measure::toneAmplitude (x, 24000, 48000, hz, fs);
+    return toneLevel (x, 24000, 48000, hz, fs);
 }
 } // namespace
 
@@ -57,8 +57,8 @@ TEST (Insertion, DistortionFamilyAddsItsHarmonics)
     {
         const auto out = render (insertion (c.type, 1.0f), sine (f0, 0.3f, 1.5, fs));
         const double fundamental = levelAt (out.l, f0);
-        const double second = measure::toDb (levelAt (out.l, 2 * f0) / fundamental);
-        const double third = measure::toDb (levelAt (out.l, 3 * f0) / fundamental);
+        const double second = vorel::test::toDb (levelAt (out.l, 2 * f0) / fundamental);
+        const double third = vorel::test::toDb (levelAt (out.l, 3 * f0) / fundamental);
         EXPECT_GT (third, c.minThirdDb) << "type " << c.type;
         EXPECT_GT (second, c.minSecondDb) << "type " << c.type;
         EXPECT_LT (second, c.maxSecondDb) << "type " << c.type;
@@ -74,16 +74,16 @@ TEST (Insertion, AutoWahOpensWithTheInputLevel)
         const auto out = render (insertion (4, 1.0f), sine (hz, amplitude, 1.5, fs));
         return levelAt (out.l, hz) / amplitude;
     };
-    EXPECT_GT (measure::toDb (gain (0.4f) / gain (0.02f)), 10.0);
+    EXPECT_GT (vorel::test::toDb (gain (0.4f) / gain (0.02f)), 10.0);
 }
 
 TEST (Insertion, PhaserSweepsNotchesAndKeepsTheDryAtPoint7)
 {
     const auto in = sine (1000.0, 0.3f, 2.0, fs);
     const auto swept = render (insertion (5, 1.0f), in);
-    const auto env = measure::envelope (swept.l, 4800, 240);
+    const auto env = vorel::test::envelope (swept.l, 4800, 240);
     const auto [lo, hi] = std::minmax_element (env.begin(), env.end());
-    EXPECT_GT (measure::toDb (*hi / *lo), 12.0);
+    EXPECT_GT (vorel::test::toDb (*hi / *lo), 12.0);
 
     const auto dryOnly = render (insertion (5, 1.0f, 0.0f), in);
     EXPECT_NEAR (levelAt (dryOnly.l, 1000.0), 0.7 * levelAt (render (plain(), in).l, 1000.0), 1e-4);
@@ -100,10 +100,10 @@ TEST (Insertion, RotaryTurnsSlowOrFastInOppositeSides)
     for (const auto c : { Case { 0.2f, 0.8 }, Case { 0.9f, 6.7 } })
     {
         const auto out = render (insertion (6, c.amount), sine (3000.0, 0.3f, seconds, fs));
-        const auto envL = measure::envelope (out.l, 0, 240);
-        const auto envR = measure::envelope (out.r, 0, 240);
+        const auto envL = vorel::test::envelope (out.l, 0, 240);
+        const auto envR = vorel::test::envelope (out.r, 0, 240);
         EXPECT_NEAR (modulationCycles (envL), c.rateHz * seconds, 1.5) << "amount " << c.amount;
-        EXPECT_LT (measure::correlation (envL, envR), -0.8) << "amount " << c.amount;
+        EXPECT_LT (vorel::test::correlation (envL, envR), -0.8) << "amount " << c.amount;
     }
 }
 
@@ -144,7 +144,7 @@ TEST (Insertion, CompressorSqueezesLoudPassagesAndLinksTheChannels)
 
     const double loud = levelAt (render (insertion (8, 1.0f), sine (hz, 0.3f, 1.5, fs)).l, hz);
     const double quiet = levelAt (render (insertion (8, 1.0f), sine (hz, 0.03f, 1.5, fs)).l, hz);
-    EXPECT_LT (measure::toDb (loud / quiet), 8.0) << "20 dB in";
+    EXPECT_LT (vorel::test::toDb (loud / quiet), 8.0) << "20 dB in";
     EXPECT_NEAR (quiet / 0.03, 2.5, 0.05) << "below the threshold only the make-up gain acts";
 
     auto in = sine (hz, 0.3f, 1.5, fs);

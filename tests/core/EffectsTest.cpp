@@ -44,14 +44,14 @@ TEST (Effects, PlainChainKeepsTheToneAndRemovesDc)
     for (std::size_t i = from; i < from + count; ++i)
         mean += out.l[i];
     EXPECT_NEAR (mean / (double) count, 0.0, 1e-3);
-    EXPECT_NEAR (measure::toneAmplitude (out.l, from, count, 440.0, fs), 0.3, 0.3 * 0.002);
-    EXPECT_NEAR (measure::toneAmplitude (out.r, from, count, 440.0, fs), 0.3, 0.3 * 0.002);
+    EXPECT_NEAR (toneLevel (out.l, from, count, 440.0, fs), 0.3, 0.3 * 0.002);
+    EXPECT_NEAR (toneLevel (out.r, from, count, 440.0, fs), 0.3, 0.3 * 0.002);
 }
 
 TEST (Effects, DcBlockerCornerIsEightHertz)
 {
     const auto out = render (plain(), sine (8.0, 0.5f, 3.0, fs));
-    EXPECT_NEAR (measure::toneAmplitude (out.l, 48000, 96000, 8.0, fs) / 0.5, std::sqrt (0.5), 0.02);
+    EXPECT_NEAR (toneLevel (out.l, 48000, 96000, 8.0, fs) / 0.5, std::sqrt (0.5), 0.02);
 }
 
 TEST (Effects, LimiterHoldsAFullScaleSineNearPoint952)
@@ -97,11 +97,11 @@ TEST (Effects, ShelvesReachTheirGainsAndLeaveTheOtherEndAlone)
     {
         const auto in = sine (c.hz, 0.05f, 2.0, fs);
         auto p = plain();
-        const double flat = measure::toneAmplitude (render (p, in).l, 48000, 48000, c.hz, fs);
+        const double flat = toneLevel (render (p, in).l, 48000, 48000, c.hz, fs);
         p.eq_low = c.low;
         p.eq_high = c.high;
-        const double shelved = measure::toneAmplitude (render (p, in).l, 48000, 48000, c.hz, fs);
-        EXPECT_NEAR (measure::toDb (shelved / flat), c.expectedDb, c.toleranceDb)
+        const double shelved = toneLevel (render (p, in).l, 48000, 48000, c.hz, fs);
+        EXPECT_NEAR (vorel::test::toDb (shelved / flat), c.expectedDb, c.toleranceDb)
             << "low " << c.low << " high " << c.high << " at " << c.hz << " Hz";
     }
 }
@@ -149,7 +149,7 @@ TEST (Effects, ReverbTimeAndTypeSetTheDecay)
         in.l[0] = 0.5f;
         auto out = render (p, in, rate);
         out.l[0] = 0.0f;
-        return measure::decayTime60 (out.l, rate);
+        return vorel::test::decayTime60 (out.l, rate);
     };
 
     const double room = decayOf (3, 0.5f), hall = decayOf (1, 0.5f), canyon = decayOf (7, 0.5f);
@@ -165,7 +165,7 @@ TEST (Effects, ReverbTimeAndTypeSetTheDecay)
     ir.l[0] = 0.5f;
     plate.process (ir.l.data(), ir.r.data(), (int) ir.l.size(), 0.77f, 0.15f);
     ir.l[0] = 0.0f;
-    const double expected = measure::decayTime60 (ir.l, rate);
+    const double expected = vorel::test::decayTime60 (ir.l, rate);
     EXPECT_NEAR (decayOf (6, 1.0f), expected, 0.03 * expected);
 }
 

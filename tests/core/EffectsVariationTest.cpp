@@ -38,7 +38,7 @@ std::vector<std::size_t> echoDelays (const std::vector<float>& x, std::size_t sp
 {
     std::vector<std::size_t> delays;
     for (std::size_t at = 0; at + spacing <= x.size(); at += spacing)
-        delays.push_back (measure::peakIndex (x, at + 2, at + spacing) - at);
+        delays.push_back (vorel::test::peakIndex (x, at + 2, at + spacing) - at);
     return delays;
 }
 } // namespace
@@ -95,7 +95,7 @@ TEST (Variation, FlangerFeedsBack)
     // the delay, 0.6 times as strong. An echo between two samples is spread
     // over its neighbours, so levels are summed around each.
     const std::size_t first = echoDelays (out.l, spacing)[0];
-    const std::size_t second = measure::peakIndex (out.l, first + 3, 2 * first + 6);
+    const std::size_t second = vorel::test::peakIndex (out.l, first + 3, 2 * first + 6);
     EXPECT_NEAR ((double) second, 2.0 * (double) first, 3.0);
     auto around = [&out] (std::size_t i)
     {
@@ -113,15 +113,15 @@ TEST (Variation, TremoloAndAutoPanModulateTheLevel)
     const auto in = sine (1000.0, 0.2f, seconds, fs);
 
     const auto trem = render (variation (6, 0.5f, 1.0f), in);
-    const auto envL = measure::envelope (trem.l, 0, 240);
+    const auto envL = vorel::test::envelope (trem.l, 0, 240);
     const auto [lo, hi] = std::minmax_element (envL.begin(), envL.end());
     // Dry plus a send whose gain swings from 1 to 0: the level swings 2 to 1.
-    EXPECT_NEAR (measure::toDb (*hi / *lo), 6.0, 0.5);
+    EXPECT_NEAR (vorel::test::toDb (*hi / *lo), 6.0, 0.5);
     EXPECT_NEAR (modulationCycles (envL), rateHz * seconds, 1.0);
-    EXPECT_GT (measure::correlation (envL, measure::envelope (trem.r, 0, 240)), 0.99);
+    EXPECT_GT (vorel::test::correlation (envL, vorel::test::envelope (trem.r, 0, 240)), 0.99);
 
     const auto pan = render (variation (7, 0.5f, 1.0f), in);
-    EXPECT_LT (measure::correlation (measure::envelope (pan.l, 0, 240), measure::envelope (pan.r, 0, 240)), -0.95);
+    EXPECT_LT (vorel::test::correlation (vorel::test::envelope (pan.l, 0, 240), vorel::test::envelope (pan.r, 0, 240)), -0.95);
 }
 
 TEST (Variation, DelaysRepeatAtTheirTimes)
@@ -152,7 +152,7 @@ TEST (Variation, DelaysRepeatAtTheirTimes)
         {
             const auto& x = channel == 0 ? out.l : out.r;
             const auto at = (std::size_t) std::lround (seconds * fs);
-            const auto found = measure::peakIndex (x, at - 200, at + 200);
+            const auto found = vorel::test::peakIndex (x, at - 200, at + 200);
             EXPECT_EQ (found, at) << c.name << ", channel " << channel << " at " << seconds << " s";
             EXPECT_NEAR (x[found] / 0.5, level, 0.01) << c.name << ", channel " << channel << " at " << seconds << " s";
         }

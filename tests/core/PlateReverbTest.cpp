@@ -1,6 +1,7 @@
 #include "core/PlateReverb.h"
 
-#include "AudioMeasure.h"
+#include "support/LevelMeasure.h"
+#include "support/Spectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ double expectedDecayTime (float decay)
 {
     const double w = decay * 0.5 + 0.45;
     const double tripSeconds = (672 + 4453 + 1800 + 3720 + 908 + 4217 + 2656 + 3163) / 29761.0;
-    return 60.0 / (-measure::toDb (std::pow (w, 4.0))) * tripSeconds;
+    return 60.0 / (-vorel::test::toDb (std::pow (w, 4.0))) * tripSeconds;
 }
 
 } // namespace
@@ -72,15 +73,15 @@ TEST (PlateReverb, DecayTimeFollowsTheTankGain)
     {
         const auto ir = impulseResponse (48000.0f, c.seconds, c.decay, 0.0f);
         const double expected = expectedDecayTime (c.decay);
-        EXPECT_NEAR (measure::decayTime60 (ir.l, 48000.0), expected, 0.15 * expected) << "decay " << c.decay;
-        EXPECT_NEAR (measure::decayTime60 (ir.r, 48000.0), expected, 0.15 * expected) << "decay " << c.decay;
+        EXPECT_NEAR (vorel::test::decayTime60 (ir.l, 48000.0), expected, 0.15 * expected) << "decay " << c.decay;
+        EXPECT_NEAR (vorel::test::decayTime60 (ir.r, 48000.0), expected, 0.15 * expected) << "decay " << c.decay;
     }
 }
 
 TEST (PlateReverb, DecayTimeDoesNotDependOnTheSampleRate)
 {
-    const double at32k = measure::decayTime60 (impulseResponse (32000.0f, 3.0, 0.2f, 0.3f).l, 32000.0);
-    const double at96k = measure::decayTime60 (impulseResponse (96000.0f, 3.0, 0.2f, 0.3f).l, 96000.0);
+    const double at32k = vorel::test::decayTime60 (impulseResponse (32000.0f, 3.0, 0.2f, 0.3f).l, 32000.0);
+    const double at96k = vorel::test::decayTime60 (impulseResponse (96000.0f, 3.0, 0.2f, 0.3f).l, 96000.0);
     EXPECT_NEAR (at96k, at32k, 0.05 * at32k);
 }
 

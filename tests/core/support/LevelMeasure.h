@@ -2,28 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstddef>
 #include <vector>
 
-// Measurements on rendered audio, shared by the effect tests.
+// Level measurements on rendered audio over time: envelopes, echoes and
+// reverberation decay.
 
-namespace measure
+namespace vorel::test
 {
-
-constexpr double twoPi = 6.283185307179586;
-
-// Amplitude of the component at hz in x[from, from + count), by correlation;
-// exact when the window holds whole periods.
-inline double toneAmplitude (const std::vector<float>& x, std::size_t from, std::size_t count, double hz, double fs)
-{
-    std::complex<double> acc;
-    for (std::size_t i = 0; i < count; ++i)
-        acc += (double) x[from + i] * std::polar (1.0, -twoPi * hz * (double) i / fs);
-    return 2.0 * std::abs (acc) / (double) count;
-}
-
-inline double toDb (double ratio) { return 20.0 * std::log10 (ratio); }
 
 // RMS of consecutive windows of the given length.
 inline std::vector<double> envelope (const std::vector<float>& x, std::size_t from, std::size_t window)
@@ -99,4 +85,4 @@ inline double decayTime60 (const std::vector<float>& ir, double fs)
     return -60.0 / slope;
 }
 
-} // namespace measure
+} // namespace vorel::test
