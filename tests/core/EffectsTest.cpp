@@ -91,7 +91,8 @@ TEST (Effects, ShelvesReachTheirGainsAndLeaveTheOtherEndAlone)
         { 0.0f, 12.0f, 20000.0, 12.0, 0.7 },
         { 0.0f, -12.0f, 20000.0, -12.0, 0.7 },
         { 0.0f, 12.0f, 25.0, 0.0, 0.1 },
-        { 6.0f, 6.0f, 1000.0, 1.6, 1.6 }, // both shelves lift the middle a little
+        { 12.0f, 0.0f, 250.0, 9.3, 0.3 },   // at the corner: 1 + 3 x (0.707 at -45 degrees)
+        { 0.0f, 12.0f, 4000.0, 9.3, 0.3 },
     };
     for (const auto& c : cases)
     {
@@ -169,34 +170,33 @@ TEST (Effects, ReverbTimeAndTypeSetTheDecay)
     EXPECT_NEAR (decayOf (6, 1.0f), expected, 0.03 * expected);
 }
 
-TEST (Effects, SilenceInGivesSilenceOut)
+// Every recursive stage on: the phaser's feedback, a fed-back variation, a
+// reverb, both shelves.
+FxParams feedbackEverywhere (int variation, int reverb)
 {
     auto p = plain();
-    p.ins_type = 5; // phaser, with its feedback
-    p.var_type = 3; // flanger, with its feedback
-    p.var_send = 1.0f;
-    p.rev_type = 7;
-    p.rev_send = 1.0f;
+    p.ins_type = 5;
+    p.var_type = variation;
+    p.var_depth = 0.5f;
+    p.var_send = 0.5f;
+    p.rev_type = reverb;
+    p.rev_send = 0.5f;
     p.eq_low = 6.0f;
     p.eq_high = -6.0f;
-    const auto out = render (p, silence (2.0, fs));
+    return p;
+}
+
+TEST (Effects, SilenceInGivesSilenceOut)
+{
+    const auto out = render (feedbackEverywhere (3, 7), silence (2.0, fs));
     EXPECT_EQ (peak (out.l), 0.0f);
     EXPECT_EQ (peak (out.r), 0.0f);
 }
 
 TEST (Effects, TailAfterABurstFadesOutWithoutDenormals)
 {
-    // Every recursive stage on: phaser feedback, delay feedback, a reverb.
-    auto p = plain();
-    p.ins_type = 5;
-    p.var_type = 10;
-    p.var_depth = 0.5f;
-    p.var_send = 0.5f;
-    p.rev_type = 3;
-    p.rev_send = 0.5f;
-    p.eq_low = 6.0f;
     const double rate = 16000.0;
-    const auto out = render (p, noiseBurst (0.2, 90.0, 0.5f), rate);
+    const auto out = render (feedbackEverywhere (10, 3), noiseBurst (0.2, 90.0, 0.5f), rate);
 
     std::size_t subnormals = 0;
     for (const auto* ch : { &out.l, &out.r })
@@ -214,13 +214,7 @@ TEST (Effects, TailAfterABurstFadesOutWithoutDenormals)
 
 TEST (Effects, ResetSilencesEveryTail)
 {
-    auto p = plain();
-    p.ins_type = 5;
-    p.var_type = 8;
-    p.var_send = 1.0f;
-    p.var_depth = 1.0f;
-    p.rev_type = 7;
-    p.rev_send = 1.0f;
+    const auto p = feedbackEverywhere (8, 7);
     Effects fx;
     fx.prepare ((float) fs);
     auto burst = noiseBurst (0.3, 0.3, 0.5f);
