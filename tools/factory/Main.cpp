@@ -1,0 +1,61 @@
+#include "FactorySequences.h"
+#include "SequenceResource.h"
+#include "TrackReport.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+// vorel_factory: makes the factory resources (tools/make-factory.sh runs it).
+//   sequences <recordings folder> <output folder>   writes fNN_*.json
+//   tracks <resource.json> [every nth frame]        prints a sequence's tracks
+
+namespace
+{
+using namespace qx::fs::factory;
+
+int makeSequences (const juce::File& recordings, const juce::File& out)
+{
+    out.createDirectory();
+    int failures = 0;
+    for (const auto& item : sequenceItems())
+    {
+        const auto built = buildSequence (item, recordings);
+        std::cout << item.resource << ": " << built.note << "\n";
+        if (built.problem.isNotEmpty())
+        {
+            std::cerr << "  " << built.problem << "\n";
+            ++failures;
+            continue;
+        }
+        out.getChildFile (juce::String (item.resource) + ".json").replaceWithText (sequenceResourceText (built.seq));
+        std::cout << "  " << sequenceSummary (built.seq) << "\n";
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int printTracks (const juce::File& file, int everyNth)
+{
+    const auto seq = readSequenceResource (file);
+    std::cout << sequenceSummary (seq) << "\n" << trackTable (seq, everyNth);
+    return seq.frames.empty() ? 1 : 0;
+}
+
+int usage()
+{
+    std::cerr << "usage: vorel_factory sequences <recordings> <out> | tracks <resource.json> [every]\n";
+    return 2;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    const juce::StringArray args (argv + 1, argc - 1);
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (args.size() == 3 && args[0] == "sequences")
+        return makeSequences (cwd.getChildFile (args[1]), cwd.getChildFile (args[2]));
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "tracks")
+        return printTracks (cwd.getChildFile (args[1]), args.size() == 3 ? args[2].getIntValue() : 6);
+    return usage();
+}
