@@ -1,5 +1,6 @@
 #include "FactorySequences.h"
 
+#include "PitchRepair.h"
 #include "SpeechFit.h"
 #include "core/VowelSequence.h"
 #include "processor/Analysis.h"
@@ -77,6 +78,7 @@ namespace
             return built;
         }
         built.seq = analyze (fitted.samples, rate, item.name);
+        repairPitchOutliers (built.seq);
         return built;
     }
 } // namespace

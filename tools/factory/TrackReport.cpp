@@ -60,7 +60,7 @@ juce::String trackTable (const FseqData& seq, int everyNthFrame)
     {
         const auto& f = seq.frames[i];
         text << column (juce::String ((int) i), 5) << column (juce::String (juce::roundToInt (f.pitch)), 7);
-        for (int k = 0; k < 4; ++k)
+        for (size_t k = 0; k < 4; ++k)
             text << column (juce::String (juce::roundToInt (f.vFreq[k])), 6) << column (juce::String (f.vLevel[k]), 4);
         text << column (juce::String (loudestNoise (f)), 6) << "\n";
     }
