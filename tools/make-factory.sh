@@ -2,8 +2,20 @@
 # Makes the factory Formant Sequences in resources/fseq, reproducibly: the
 # words are spoken by espeak-ng, then the generator analyses the recordings
 # and builds the vowel sequences with the instrument's own code.
+# The factory presets in resources/presets are written by hand; with
+# "--render DIR" every one of them is then played through the processor into
+# DIR/<preset>.wav and its loudness, peak, spectrum and level outline printed.
+#   bash tools/make-factory.sh [--render DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+render=""
+if [[ $# -eq 2 && $1 == --render ]]; then
+    render=$2
+elif [[ $# -ne 0 ]]; then
+    echo "usage: bash tools/make-factory.sh [--render DIR]" >&2
+    exit 2
+fi
 
 build=build-tools
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -33,3 +45,9 @@ say la_la_la     -v en -s 89 "la la la"
 say i_am_a_robot -v en -s 80 "I am a robot"
 
 "$build/tools/vorel_factory" sequences "$speech" resources/fseq
+
+if [[ -n $render ]]; then
+    # Built again so the program embeds the sequences just written.
+    cmake --build "$build" --target vorel_factory -j 4
+    "$build/tools/vorel_factory" render "$render" resources/presets/*.json
+fi

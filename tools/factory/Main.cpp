@@ -1,5 +1,7 @@
 #include "FactorySequences.h"
+#include "PresetRender.h"
 #include "SequenceResource.h"
+#include "SoundReport.h"
 #include "TrackReport.h"
 
 #include <juce_events/juce_events.h>
@@ -9,6 +11,9 @@
 // vorel_factory: makes the factory resources (tools/make-factory.sh runs it).
 //   sequences <recordings folder> <output folder>   writes fNN_*.json
 //   tracks <resource.json> [every nth frame]        prints a sequence's tracks
+//   render <output folder> <preset.json>...          plays each preset's demo
+//                                                    notes into a WAV and
+//                                                    prints its measures
 
 namespace
 {
@@ -41,9 +46,25 @@ int printTracks (const juce::File& file, int everyNth)
     return seq.frames.empty() ? 1 : 0;
 }
 
+int renderPresets (const juce::File& out, const juce::Array<juce::File>& presets)
+{
+    out.createDirectory();
+    int failures = 0;
+    for (const auto& preset : presets)
+    {
+        const auto audio = renderPresetFile (preset);
+        const auto report = describeSound (audio, renderRate);
+        std::cout << preset.getFileNameWithoutExtension() << ": " << reportLine (report) << "\n";
+        if (! writeWav (audio, renderRate, out.getChildFile (preset.getFileNameWithoutExtension() + ".wav")))
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 int usage()
 {
-    std::cerr << "usage: vorel_factory sequences <recordings> <out> | tracks <resource.json> [every]\n";
+    std::cerr << "usage: vorel_factory sequences <recordings> <out> | tracks <resource.json> [every]\n"
+                 "       vorel_factory render <out> <preset.json>...\n";
     return 2;
 }
 } // namespace
@@ -57,5 +78,12 @@ int main (int argc, char** argv)
         return makeSequences (cwd.getChildFile (args[1]), cwd.getChildFile (args[2]));
     if ((args.size() == 2 || args.size() == 3) && args[0] == "tracks")
         return printTracks (cwd.getChildFile (args[1]), args.size() == 3 ? args[2].getIntValue() : 6);
+    if (args.size() >= 3 && args[0] == "render")
+    {
+        juce::Array<juce::File> presets;
+        for (int i = 2; i < args.size(); ++i)
+            presets.add (cwd.getChildFile (args[i]));
+        return renderPresets (cwd.getChildFile (args[1]), presets);
+    }
     return usage();
 }

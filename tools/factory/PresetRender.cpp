@@ -1,0 +1,37 @@
+#include "PresetRender.h"
+
+#include "core/JsonParse.h"
+#include "core/PresetJson.h"
+#include "tests/support/DemoRender.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace qx::fs::factory
+{
+
+juce::AudioBuffer<float> renderPresetFile (const juce::File& presetFile)
+{
+    const auto json = json::parse (presetFile.loadFileAsString());
+    VORELProcessor processor;
+    processor.prepareToPlay (renderRate, vorel::test::demoBlock);
+    processor.loadPresetData (presetFromJson (json));
+    const auto items = vorel::test::parseDemoNotes (json.getProperty ("demoNotes", {}).toString());
+    return vorel::test::renderDemo (processor, items, renderRate, vorel::test::demoTailSeconds);
+}
+
+bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
+                                                                          (unsigned) audio.getNumChannels(), 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+} // namespace qx::fs::factory
