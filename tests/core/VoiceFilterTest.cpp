@@ -225,3 +225,24 @@ TEST (VoiceFilter, NonFiniteStatesRestartFromZero)
             ASSERT_TRUE (std::isfinite (s)) << "type " << type;
     }
 }
+
+TEST (VoiceFilter, StoredValuesFarOutOfRangeOnlySaturate)
+{
+    constexpr int big = std::numeric_limits<int>::max();
+    VoiceData v;
+    v.cutoff = big;
+    v.keyScaleBreak = -big;
+    v.keyScaleDepth = big;
+    v.fegDepth = big;
+    v.resonance = big;
+    v.resVel = big;
+    PartParams part;
+    part.cutoff = big;
+    part.feg_depth = big;
+    part.resonance = big;
+    EXPECT_NEAR (filterCutoffHz (v, part, {}, 1.0f, big), 26716.0f, 30.0f);
+    EXPECT_EQ (filterResonance (v, part, 1.0f), 100);
+    v.resonance = -big;
+    part.resonance = -big;
+    EXPECT_EQ (filterResonance (v, part, 0.0f), -16);
+}
