@@ -61,7 +61,7 @@ namespace
 
 int egRateIndex (int time, int ks) noexcept
 {
-    return std::clamp (baseRate (time) + ks, 0, 63);
+    return static_cast<int> (std::clamp (static_cast<long long> (baseRate (time)) + ks, 0LL, 63LL));
 }
 
 float egRateTime (int rateIndex) noexcept

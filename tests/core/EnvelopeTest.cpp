@@ -89,6 +89,8 @@ TEST (EnvelopeRate, KeyScalingSpeedsUpHighNotes)
         EXPECT_EQ (egKeyScale (c.note, c.scale), c.shift) << "note " << c.note << " scale " << c.scale;
     // A stray scale only saturates.
     EXPECT_EQ (egRateIndex (50, egKeyScale (127, 1 << 30)), 63);
+    EXPECT_EQ (egRateIndex (50, std::numeric_limits<int>::max()), 63);
+    EXPECT_EQ (egRateIndex (50, std::numeric_limits<int>::min()), 0);
 }
 
 //==============================================================================
