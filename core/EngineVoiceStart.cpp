@@ -54,7 +54,7 @@ void Engine::startVoice (Voice& v, int note, float vel, const VoiceData& voice, 
     v.targetNote = note;
     // A fresh voice in Fulltime glides from the last note played. Only when it
     // really glides: without a glide rate it would stay on the old pitch.
-    if (! wasActive && glide && lastNote >= 0)
+    if (! wasActive && v.glideRate > 0.0f && lastNote >= 0)
         v.pitch = (float) lastNote;
 
     lastNote = note;
