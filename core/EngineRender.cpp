@@ -118,7 +118,9 @@ void Engine::renderOperators (Voice& v, float* out, int len) noexcept
         for (int i = 0; i < len; ++i)
             pm[i] *= kModulationIndex;
 
-        FormOperator& op = v.ops[(size_t) k];
+        // A local copy: no call inside tick() can reach it, so its state
+        // stays in registers for the whole block.
+        FormOperator op = v.ops[(size_t) k];
         float g = v.gain[(size_t) k];
         const float gi = v.gainInc[(size_t) k];
 
@@ -146,6 +148,7 @@ void Engine::renderOperators (Voice& v, float* out, int len) noexcept
             }
         }
         v.gain[(size_t) k] = g;
+        v.ops[(size_t) k] = op;
 
         if ((carrierMask >> k) & 1u)
             for (int i = 0; i < len; ++i)
@@ -164,7 +167,7 @@ void Engine::renderOperators (Voice& v, float* out, int len) noexcept
     {
         if (((liveUnvoiced >> k) & 1u) == 0)
             continue;
-        NoiseOperator& op = v.nops[(size_t) k];
+        NoiseOperator op = v.nops[(size_t) k];
         float g = v.gain[8 + (size_t) k];
         const float gi = v.gainInc[8 + (size_t) k];
         for (int i = 0; i < len; ++i)
@@ -173,6 +176,7 @@ void Engine::renderOperators (Voice& v, float* out, int len) noexcept
             g += gi;
         }
         v.gain[8 + (size_t) k] = g;
+        v.nops[(size_t) k] = op;
     }
 
     const float gv = blockVoicedGain * 0.5f;
