@@ -48,6 +48,9 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
         fseq = nullptr;
 
     float* const mono = scratch.data();
+    // Far beyond its -12..12 dB, a stored input gain would overflow the
+    // filter's drive to infinity; +-96 dB keeps every real setting exact.
+    const int inputGain = std::clamp (voice.inputGain, -96, 96);
     for (auto& v : voices)
     {
         for (int pos = 0; v.active && pos < n; pos += kControlBlock)
@@ -57,7 +60,7 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
             // A voice that ends in this block still renders it.
             renderSamples (v, mono, len);
             if (part.filter)
-                filterBlock (mono, len, voice.filterType, voice.inputGain, v.filterCoef, v.filterState);
+                filterBlock (mono, len, voice.filterType, inputGain, v.filterCoef, v.filterState);
             for (int i = 0; i < len; ++i)
             {
                 left[pos + i] += mono[i] * v.panL;
