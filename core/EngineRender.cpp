@@ -46,6 +46,7 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
     prepareAlgorithm (voice);
     if (fseq != nullptr && (! part.fseq || fseq->frames.empty()))
         fseq = nullptr;
+    prepareCall (call, voice, fseq, part);
 
     float* const mono = scratch.data();
     // Far beyond its -12..12 dB, a stored input gain would overflow the
@@ -56,9 +57,10 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
         for (int pos = 0; v.active && pos < n; pos += kControlBlock)
         {
             const int len = std::min (kControlBlock, n - pos);
-            control (v, voice, fseq, part, (float) len / sampleRate);
+            setBlockLength (call, len, (float) len / sampleRate);
+            controlBlock (v, voice, fseq, part, call);
             // A voice that ends in this block still renders it.
-            renderSamples (v, mono, len);
+            renderSamples (v, call, mono, len);
             if (part.filter)
                 filterBlock (mono, len, voice.filterType, inputGain, v.filterCoef, v.filterState);
             for (int i = 0; i < len; ++i)
@@ -83,7 +85,7 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
     }
 }
 
-void Engine::renderSamples (Voice& v, float* out, int len) noexcept
+void Engine::renderSamples (Voice& v, const CallContext& cc, float* out, int len) noexcept
 {
     // When the feedback goes from a higher operator back to a lower one, the
     // destination hears the source's two previous samples, so the operators
@@ -92,10 +94,10 @@ void Engine::renderSamples (Voice& v, float* out, int len) noexcept
     const bool crossFeedback = fbSrc >= 0 && fbSrc != fbDst && fbGain != 0.0f;
     const int step = crossFeedback ? 1 : len;
     for (int pos = 0; pos < len; pos += step)
-        renderOperators (v, out + pos, step);
+        renderOperators (v, cc, out + pos, step);
 }
 
-void Engine::renderOperators (Voice& v, float* out, int len) noexcept
+void Engine::renderOperators (Voice& v, const CallContext& cc, float* out, int len) noexcept
 {
     float opOut[8][kControlBlock];
     float voiced[kControlBlock] {};
@@ -182,8 +184,8 @@ void Engine::renderOperators (Voice& v, float* out, int len) noexcept
         v.nops[(size_t) k] = op;
     }
 
-    const float gv = blockVoicedGain * 0.5f;
-    const float gu = blockUnvoicedGain * 0.5f;
+    const float gv = cc.voicedGain * 0.5f;
+    const float gu = cc.unvoicedGain * 0.5f;
     for (int i = 0; i < len; ++i)
         out[i] = 2.0f * fastTanh (voiced[i] * gv + unvoiced[i] * gu);
 }
