@@ -82,6 +82,7 @@ double realtimeFactor (int voices, double audioSeconds)
 {
     constexpr double fs = 48000.0;
     constexpr int block = 256;
+    const juce::ScopedNoDenormals noDenormals; // as the processor renders
     qx::fs::Synth synth;
     synth.prepare (fs, block);
     synth.part.voices = 32;
