@@ -107,6 +107,7 @@ private:
         float fixedLfo = 0;    // semitones at full freq-mod sensitivity
         float detuneScale = 0; // detune shrinks in the upper octaves
         float ampLfo = 0;      // dB at full tremolo sensitivity
+        float seqLevelDb = 0;  // velocity to sequence levels
     };
 
     CallContext call;

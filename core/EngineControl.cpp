@@ -154,6 +154,7 @@ void Engine::controlBlock (Voice& v, const VoiceData& voice, const FseqData* fse
     b.fixedLfo = l1 * cc.fmd * 12.0f;
     b.detuneScale = fastExp2 (-(float) (v.note - 60) / 36.0f);
     b.ampLfo = -0.5f * 24.0f * cc.amd / 8.0f * (l1 + 1.0f);
+    b.seqLevelDb = (v.velocity - 1.0f) * (float) part.fseq_vel_level / 64.0f * 24.0f;
 
     controlVoiced (v, b);
     controlUnvoiced (v, b);

@@ -12,19 +12,30 @@ namespace qx::fs
 
 namespace
 {
-    // Sets the ramp of one operator toward its gain for this block.
-    void rampGain (Voice& v, int k, float g, float perSample, std::uint8_t& silentMask) noexcept
+    // Sets the gain ramp of operator slot k (0..15) for this block from its
+    // level in dB and, when the sequence drives it, the sequence level
+    // smoothed toward the frame's. An operator not in use gets no gain.
+    void rampGain (Voice& v, int k, float db, bool used, const std::uint8_t* frameLevel, float fseqSmooth,
+                   float perSample, float ampLfo, int ampMod, std::uint8_t& silentMask) noexcept
     {
+        const auto ku = (size_t) k;
+        if (frameLevel != nullptr)
+            v.fseqLevel[ku] += (laws::frameLevelGain (*frameLevel) - v.fseqLevel[ku]) * fseqSmooth;
+
+        float g = used ? laws::levelGain (db + ampLfo * ampModScale (ampMod)) : 0.0f;
+        if (frameLevel != nullptr)
+            g *= v.fseqLevel[ku];
+
         const auto bit = (std::uint8_t) (1u << (k & 7));
-        if (g < laws::kSilentGain && v.gain[(size_t) k] < laws::kSilentGain)
+        if (g < laws::kSilentGain && v.gain[ku] < laws::kSilentGain)
         {
-            v.gain[(size_t) k] = g;
-            v.gainInc[(size_t) k] = 0.0f;
+            v.gain[ku] = g;
+            v.gainInc[ku] = 0.0f;
             silentMask |= bit;
         }
         else
         {
-            v.gainInc[(size_t) k] = (g - v.gain[(size_t) k]) * perSample;
+            v.gainInc[ku] = (g - v.gain[ku]) * perSample;
             silentMask &= (std::uint8_t) ~bit;
         }
     }
@@ -36,7 +47,6 @@ void Engine::controlVoiced (Voice& v, const BlockContext& b) noexcept
     const float fs = sampleRate;
     const int note = v.note;
     const float vel = v.velocity;
-    const float seqLevelDb = (vel - 1.0f) * (float) b.part.fseq_vel_level / 64.0f * 24.0f;
 
     for (int k = 0; k < 8; ++k)
     {
@@ -77,23 +87,10 @@ void Engine::controlVoiced (Voice& v, const BlockContext& b) noexcept
             v.ops[ku].setup (o.form, f, grainHz, o.bwRes, cc.bandwidthHz[ku], o.skirt, fs);
         }
 
-        float db = ampDb + cc.staticDb[ku];
-        if (fromSeq)
-        {
-            db += seqLevelDb;
-            const float target = laws::frameLevelGain (b.frame->vLevel[(size_t) (o.fseqTrack & 7)]);
-            v.fseqLevel[ku] += (target - v.fseqLevel[ku]) * cc.fseqSmooth;
-        }
-        else
-        {
-            db += levelScalingDb (o, note) + velocityLevelDb (o.ampVel, vel);
-        }
-        db += b.ampLfo * ampModScale (o.ampMod);
-
-        float g = used ? laws::levelGain (db) : 0.0f;
-        if (fromSeq)
-            g *= v.fseqLevel[ku];
-        rampGain (v, k, g, cc.perSample, v.silentVoiced);
+        const float db = ampDb + cc.staticDb[ku]
+                         + (fromSeq ? b.seqLevelDb : levelScalingDb (o, note) + velocityLevelDb (o.ampVel, vel));
+        rampGain (v, k, db, used, fromSeq ? &b.frame->vLevel[(size_t) (o.fseqTrack & 7)] : nullptr, cc.fseqSmooth,
+                  cc.perSample, b.ampLfo, o.ampMod, v.silentVoiced);
     }
 }
 
@@ -103,7 +100,6 @@ void Engine::controlUnvoiced (Voice& v, const BlockContext& b) noexcept
     const float fs = sampleRate;
     const int note = v.note;
     const float vel = v.velocity;
-    const float seqLevelDb = (vel - 1.0f) * (float) b.part.fseq_vel_level / 64.0f * 24.0f;
 
     for (int k = 0; k < 8; ++k)
     {
@@ -132,25 +128,14 @@ void Engine::controlUnvoiced (Voice& v, const BlockContext& b) noexcept
             v.nops[ku].setup (laws::limitHz (centre, 0.45f * fs), cc.noiseBand[ku], o.skirt, o.resonance, fs);
         }
 
-        float db = ampDb + cc.staticDb[8 + ku];
-        if (fromSeq)
-        {
-            db += seqLevelDb;
-            const float target = laws::frameLevelGain (b.frame->nLevel[track]);
-            v.fseqLevel[8 + ku] += (target - v.fseqLevel[8 + ku]) * cc.fseqSmooth;
-        }
-        else
-        {
-            db += (float) o.levelKeyScale * 1.5f * (float) (note - 60) / 12.0f + velocityLevelDb (o.ampVel, vel);
-        }
-        db += b.ampLfo * ampModScale (o.ampMod);
-
         // Capped like the voiced side (levelGain): in-range knob and bias
         // settings can add up to hundreds of dB.
-        float g = used ? laws::levelGain (db) : 0.0f;
-        if (fromSeq)
-            g *= v.fseqLevel[8 + ku];
-        rampGain (v, 8 + k, g, cc.perSample, v.silentUnvoiced);
+        const float db = ampDb + cc.staticDb[8 + ku]
+                         + (fromSeq ? b.seqLevelDb
+                                    : (float) o.levelKeyScale * 1.5f * (float) (note - 60) / 12.0f
+                                          + velocityLevelDb (o.ampVel, vel));
+        rampGain (v, 8 + k, db, used, fromSeq ? &b.frame->nLevel[track] : nullptr, cc.fseqSmooth, cc.perSample,
+                  b.ampLfo, o.ampMod, v.silentUnvoiced);
     }
 }
 
