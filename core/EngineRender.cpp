@@ -4,7 +4,6 @@
 #include "core/VoiceFilter.h"
 
 #include <algorithm>
-#include <cstring>
 
 // Turns the active voices into a stereo buffer: per voice, 16-sample control
 // blocks, each rendered with the operators in algorithm order, mixed,
