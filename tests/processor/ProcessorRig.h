@@ -2,6 +2,7 @@
 
 #include "processor/VORELProcessor.h"
 #include "support/BufferMeasures.h"
+#include "support/IsolatedConfig.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

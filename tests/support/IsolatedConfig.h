@@ -7,7 +7,8 @@
 
 // Points XDG_CONFIG_HOME at an empty folder of its own for the whole test
 // program, so no processor built by a test lists the user's own presets, and
-// removes it at the end. Instantiate once per program, at namespace scope.
+// removes it at the end. Set up before main in every program that includes
+// this header.
 
 namespace vorel::test
 {
@@ -36,5 +37,7 @@ private:
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getNonexistentChildFile ("vorel-config", "", false);
 };
+
+inline IsolatedConfig& isolatedConfig = IsolatedConfig::get();
 
 } // namespace vorel::test
