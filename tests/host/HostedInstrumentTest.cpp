@@ -68,8 +68,9 @@ TEST (HostedInstrument, TheParameterTableAsTheHostSeesIt)
         EXPECT_EQ (p->getParameterID(), vst3IdOf (rows[i].id)) << rows[i].id;
         EXPECT_EQ (p->getName (64), rows[i].name) << rows[i].id;
         EXPECT_TRUE (p->isAutomatable()) << rows[i].id;
-        // Every parameter starts at its default and shows it as the table does.
-        EXPECT_EQ (p->getCurrentValueAsText(), qx::fs::formatHost (rows[i], rows[i].def)) << rows[i].id;
+        // The default is the table's, shown as the table shows it (program 0
+        // may have moved the current value away from it).
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 64), qx::fs::formatHost (rows[i], rows[i].def)) << rows[i].id;
     }
 
     struct Case
@@ -87,7 +88,10 @@ TEST (HostedInstrument, TheParameterTableAsTheHostSeesIt)
         EXPECT_EQ (parameterById (*plugin, c.id)->getText (c.normalised, 64), c.text) << c.id << " " << c.normalised;
 
     for (const auto& [id, text] : { std::pair { "voices", "16" }, { "porta_time", "40" }, { "vel_depth", "64" } })
-        EXPECT_EQ (parameterById (*plugin, id)->getCurrentValueAsText(), text) << id;
+    {
+        auto* p = parameterById (*plugin, id);
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 64), text) << id;
+    }
 }
 
 TEST (HostedInstrument, ANoteSoundsFromItsSampleOn)

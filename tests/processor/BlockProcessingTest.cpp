@@ -130,14 +130,14 @@ TEST (BlockProcessing, PowerOffSilencesTheOutputButNotTheMeters)
 
 TEST (BlockProcessing, PublishesScopeKeysVoicesAndLoad)
 {
-    ProcessorRig rig;
+    ProcessorRig rig; // has processed one block
     rig.noteOn (60);
     const auto& out = rig.process();
     auto& p = rig.p();
 
-    EXPECT_EQ (p.scopeWritePos.load(), 512);
+    EXPECT_EQ (p.scopeWritePos.load(), 1024);
     for (int i = 0; i < 512; ++i)
-        ASSERT_FLOAT_EQ (p.scopeBuffer[(size_t) i].load(), 0.5f * (out.getSample (0, i) + out.getSample (1, i)));
+        ASSERT_FLOAT_EQ (p.scopeBuffer[(size_t) (512 + i)].load(), 0.5f * (out.getSample (0, i) + out.getSample (1, i)));
     EXPECT_TRUE (p.keysDown[60].load());
     EXPECT_FALSE (p.keysDown[61].load());
     EXPECT_TRUE (p.midiActivity.exchange (false));
@@ -147,7 +147,7 @@ TEST (BlockProcessing, PublishesScopeKeysVoicesAndLoad)
 
     for (int b = 0; b < 8; ++b)
         rig.process();
-    EXPECT_EQ (p.scopeWritePos.load(), (9 * 512) % VORELProcessor::scopeSize);
+    EXPECT_EQ (p.scopeWritePos.load(), (10 * 512) % VORELProcessor::scopeSize);
     EXPECT_FALSE (p.midiActivity.load()); // blocks without MIDI leave it alone
 
     rig.noteOff (60);

@@ -24,6 +24,8 @@ struct ProcessorRig
         // Effects with long tails would blur where sound starts and stops.
         set ("rev_send", 0.0f);
         set ("var_send", 0.0f);
+        // Takes the reset that loading program 0 pushed, as a host's first block would.
+        process();
     }
 
     std::unique_ptr<VORELProcessor> processor = std::make_unique<VORELProcessor>();

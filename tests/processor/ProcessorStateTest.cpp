@@ -87,7 +87,7 @@ TEST (ProcessorState, TheBlobIsJuceBinaryXmlWithTheStateOnTheRoot)
     for (int i = 0; i < xml->getNumAttributes(); ++i)
         attributes.add (xml->getAttributeName (i));
     EXPECT_EQ (attributes.joinIntoString (","), "presetName,program,voice,fseqData");
-    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Init");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), presetNameOf (p));
     EXPECT_EQ (xml->getStringAttribute ("fseqData"), qx::fs::fseqToBase64 (p.currentFseq));
     EXPECT_TRUE (xml->getStringAttribute ("voice").startsWith ("{"));
 
@@ -213,20 +213,21 @@ TEST (ProcessorState, ValuesNoParameterCanHoldRestoreDefaultsAndProgramsStayInTh
 {
     VORELProcessor p;
     p.setValue ("pan", 0.5f);
-    restore (p, blobOf (R"(<VOREL program="7"><PARAM id="volume" value="nan"/><PARAM id="pan" value="-inf"/>)"
+    p.currentProgram = 0;
+    restore (p, blobOf (R"(<VOREL><PARAM id="volume" value="nan"/><PARAM id="pan" value="-inf"/>)"
                         R"(<PARAM id="attack" value="1e999"/><PARAM id="voices" value="9"/></VOREL>)"));
     EXPECT_EQ (p.apvts.getRawParameterValue ("volume")->load(), 0.75f);
     EXPECT_EQ (p.apvts.getRawParameterValue ("pan")->load(), 0.0f);
     EXPECT_EQ (p.apvts.getRawParameterValue ("attack")->load(), 0.0f);
     EXPECT_EQ (p.apvts.getRawParameterValue ("voices")->load(), 9.0f);
-    // With no presets there is one program, "Init": 7 names nothing.
-    EXPECT_EQ (p.currentProgram, 0);
 
-    for (const char* program : { "-1", "1", "1e999", "nan", "99999999999999999999" })
+    // A number the program list does not hold selects program 0.
+    const juce::String outside[] = { "-1", juce::String (p.getNumPrograms()), "1e999", "nan", "99999999999999999999" };
+    for (const auto& program : outside)
     {
-        p.currentProgram = 0;
-        restore (p, blobOf (juce::String ("<VOREL program=\"") + program + "\"/>"));
-        EXPECT_EQ (p.getCurrentProgram(), 0) << program;
+        p.currentProgram = p.getNumPrograms() - 1;
+        restore (p, blobOf ("<VOREL program=\"" + program + "\"/>"));
+        EXPECT_EQ (p.currentProgram, 0) << program;
     }
 }
 
@@ -270,11 +271,12 @@ TEST (ProcessorState, BadAndForeignBlobsChangeAndAnnounceNothing)
     int announced = 0;
     p.onPresetLoaded = p.onVoiceChanged = p.onFseqChanged = [&] { ++announced; };
     const auto before = parameterValues (p);
+    const auto name = presetNameOf (p);
     for (size_t i = 0; i < bad.size(); ++i)
     {
         restore (p, bad[i]);
         EXPECT_EQ (parameterValues (p), before) << i;
-        EXPECT_EQ (presetNameOf (p), "Init") << i;
+        EXPECT_EQ (presetNameOf (p), name) << i;
     }
     EXPECT_EQ (announced, 0);
 
