@@ -1,5 +1,5 @@
 #include "ProcessorRig.h"
-#include "TestSequences.h"
+#include "support/TestSequences.h"
 #include "core/FseqCodec.h"
 #include "core/HostParams.h"
 
