@@ -1,6 +1,6 @@
 #include "core/Effects.h"
 
-#include "core/FastTanh.h"
+#include "core/FastMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -78,7 +78,11 @@ void Effects::process (float* left, float* right, int n, const FxParams& fx) noe
 
     insertion (left, right, n, fx);
 
-    if (fx.var_type >= 1 && fx.var_type <= 10)
+    // Unknown types act as No Effect, like type 0.
+    const bool varActive = fx.var_type >= 1 && fx.var_type <= 10;
+    const bool revActive = fx.rev_type >= 1 && fx.rev_type <= 7;
+
+    if (varActive)
     {
         for (int i = 0; i < n; ++i)
         {
@@ -93,8 +97,7 @@ void Effects::process (float* left, float* right, int n, const FxParams& fx) noe
     static constexpr float SIZE[8] { 0.0f, 0.78f, 0.86f, 0.5f, 0.62f, 0.72f, 0.7f, 0.97f };
     static constexpr float DAMP[8] { 0.0f, 0.45f, 0.35f, 0.6f, 0.5f, 0.4f, 0.15f, 0.3f };
 
-    const bool varActive = fx.var_type >= 1 && fx.var_type <= 10;
-    if (fx.rev_type >= 1 && fx.rev_type <= 7)
+    if (revActive)
     {
         for (int i = 0; i < n; ++i)
         {
@@ -119,7 +122,7 @@ void Effects::process (float* left, float* right, int n, const FxParams& fx) noe
             right[i] += varR[(size_t) i];
         }
 
-    if (fx.rev_type >= 1 && fx.rev_type <= 7)
+    if (revActive)
         for (int i = 0; i < n; ++i)
         {
             left[i] += revOutL[(size_t) i] - revL[(size_t) i];

@@ -3,8 +3,8 @@
 #include "core/Effects.h"
 
 #include "core/EffectsLfo.h"
-#include "core/FastTanh.h"
-#include "core/SineLookup.h"
+#include "core/FastMath.h"
+#include "core/Tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +85,7 @@ void Effects::autoWah (float* left, float* right, int n, float a, float mix) noe
         const float level = std::abs (m);
         wahEnv += (level - wahEnv) * (level > wahEnv ? 0.01f : 0.0006f);
 
-        const float fc = 300.0f * std::exp2 (std::clamp (wahEnv * 6.0f * (a + 0.3f), 0.0f, 4.5f));
+        const float fc = 300.0f * fastExp2 (std::clamp (wahEnv * 6.0f * (a + 0.3f), 0.0f, 4.5f));
         const float f = 2.0f * std::sin (pi * std::min (fc, maxHz) / sampleRate);
         wahBand += f * (m - wahLow - 0.25f * wahBand);
         wahLow += f * wahBand;
@@ -106,10 +106,8 @@ void Effects::phaser (float* left, float* right, int n, float a, float mix) noex
     for (int i = 0; i < n; ++i)
     {
         phaserPhase = lfo::advance (phaserPhase, inc);
-        const float fc = std::min (200.0f * std::exp2 (4.0f * (lfo::triangle (phaserPhase) * 0.5f + 0.5f)), maxHz);
-        // tan by the shared sine table: the sweep needs no transcendental call.
-        const float turn = 0.5f * fc / sampleRate;
-        const float q = sineLookup (turn) / sineLookup (turn + 0.25f);
+        const float fc = std::min (200.0f * fastExp2 (4.0f * (lfo::triangle (phaserPhase) * 0.5f + 0.5f)), maxHz);
+        const float q = fastTan (pi * fc / sampleRate);
         const float g = (q - 1.0f) / (q + 1.0f);
 
         float* const chans[2] { left, right };
@@ -131,6 +129,7 @@ void Effects::phaser (float* left, float* right, int n, float a, float mix) noex
 
 void Effects::rotary (float* left, float* right, int n, float a, float mix) noexcept
 {
+    const auto& tables = Tables::get();
     const float inc = (a < 0.5f ? 0.8f : 6.7f) / sampleRate;
     const float centre = 0.0025f * sampleRate;
     const float swing = 0.0012f * sampleRate;
@@ -144,8 +143,8 @@ void Effects::rotary (float* left, float* right, int n, float a, float mix) noex
         rotorL.write (h);
         rotorR.write (h);
 
-        const float s = sineLookup (rotorPhase);
-        const float c = sineLookup (rotorPhase + 0.25f);
+        const float s = tables.sineAt (rotorPhase);
+        const float c = tables.sineAt (rotorPhase + 0.25f);
         const float wetL = rotorL.read (centre + swing * s) * (0.75f + 0.25f * c) + rotorLow;
         const float wetR = rotorR.read (centre - swing * s) * (0.75f - 0.25f * c) + rotorLow;
         left[i] = blend (left[i], wetL, mix);

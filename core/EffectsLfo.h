@@ -8,10 +8,14 @@
 namespace qx::fs::lfo
 {
 
+// A rate so large that the phase is no longer finite restarts the cycle
+// instead of leaving the LFO stuck on NaN.
 inline float advance (float phase, float inc) noexcept
 {
     phase += inc;
-    return phase >= 1.0f ? phase - std::floor (phase) : phase;
+    if (phase >= 1.0f)
+        phase -= std::floor (phase);
+    return phase >= 0.0f && phase < 1.0f ? phase : 0.0f;
 }
 
 // Triangle from -1 up to 1 and back over one cycle.

@@ -4,7 +4,7 @@
 #include "core/Effects.h"
 
 #include "core/EffectsLfo.h"
-#include "core/SineLookup.h"
+#include "core/Tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +55,7 @@ void Effects::modulatedDelays (int n, int type, float rate, float d) noexcept
     const float incL = leftRate / fs;
     const float incR = 1.07f * leftRate / fs;
     const float minDelay = 2.0f;
+    const auto& tables = Tables::get();
 
     for (int i = 0; i < n; ++i)
     {
@@ -64,8 +65,8 @@ void Effects::modulatedDelays (int n, int type, float rate, float d) noexcept
         float lfoL, lfoR;
         if (type == celesteType)
         {
-            lfoL = sineLookup (modPhase[0]);
-            lfoR = sineLookup (modPhase[1] + 0.25f);
+            lfoL = tables.sineAt (modPhase[0]);
+            lfoR = tables.sineAt (modPhase[1] + 0.25f);
         }
         else
         {
@@ -103,11 +104,12 @@ void Effects::modulatedDelays (int n, int type, float rate, float d) noexcept
 
 void Effects::tremolo (int n, int type, float rate, float d) noexcept
 {
+    const auto& tables = Tables::get();
     const float inc = rate / sampleRate;
     for (int i = 0; i < n; ++i)
     {
         modPhase[0] = lfo::advance (modPhase[0], inc);
-        const float s = sineLookup (modPhase[0]);
+        const float s = tables.sineAt (modPhase[0]);
         if (type == tremoloType)
         {
             const float g = 1.0f - d * (s + 1.0f) * 0.5f;

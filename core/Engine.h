@@ -65,37 +65,63 @@ struct Engine
     void control (Voice& v, const VoiceData& voice, const FseqData* fseq, const PartParams& part, float dt) noexcept;
 
 private:
-    // Per-block values of the voice being rendered, set by control().
-    float blockVoicedGain = 1.0f;
-    float blockUnvoicedGain = 1.0f;
     // The pitch envelope's view of the voice with the part's offsets applied.
     VoiceData pegVoice;
 
     void prepareAlgorithm (const VoiceData& voice) noexcept;
+    // What every voice shares in one render call: the controllers, knobs,
+    // LFO rates and depths, balance, pan and each operator's settings that
+    // no voice changes. Worked out once per call instead of once per block.
+    struct CallContext
+    {
+        ControllerAmounts c;
+        KnobOffsets knobs;
+        bool seqPlays = false;
+        float lfo1Hz = 0, lfo2Hz = 0;
+        float pmd = 0, amd = 0, fmd = 0;
+        float voicedGain = 1, unvoicedGain = 1;
+        float panL = 0, panR = 0;
+        float ratioHz[8] {};      // ratio mode: frequency multiple of the note, knob offset included
+        float offsetFactor[8] {}; // the knob's frequency offset as a factor
+        float fixedSemis[8] {};   // fixed mode: semitones above A4 before the per-voice terms
+        float transposeFactor[8] {};
+        float bandwidthHz[8] {};
+        float staticDb[16] {};    // level terms no voice changes
+        float noiseShift[8] {};   // unvoiced: transpose and knob offset as a factor
+        float noiseSemis[8] {};   // unvoiced normal mode: semitones above A4 before the per-voice terms
+        int noiseBand[8] {};
+        // The current control block's length.
+        int blockSamples = 0;
+        float dt = 0, perSample = 0, fseqSmooth = 0;
+    };
+
     // What every operator of one voice shares in one control block.
     struct BlockContext
     {
+        const CallContext& call;
         const VoiceData& voice;
         const PartParams& part;
-        const FseqFrame* frame; // null when no sequence plays
-        ControllerAmounts c;
-        KnobOffsets knobs;
+        const FseqFrame* frame = nullptr; // null when no sequence plays
         float noteHz = 0;      // the note's frequency
         float vibrato = 0;     // semitones at full pitch-mod sensitivity
         float fixedLfo = 0;    // semitones at full freq-mod sensitivity
         float detuneScale = 0; // detune shrinks in the upper octaves
         float ampLfo = 0;      // dB at full tremolo sensitivity
-        float fseqSmooth = 0;  // sequence level smoothing coefficient
-        float perSample = 0;   // 1 / block samples
-        float dt = 0;
+        float seqLevelDb = 0;  // velocity to sequence levels
     };
 
+    CallContext call;
+
+    void prepareCall (CallContext& cc, const VoiceData& voice, const FseqData* fseq, const PartParams& part) const noexcept;
+    void setBlockLength (CallContext& cc, int samples, float dt) const noexcept;
+    void controlBlock (Voice& v, const VoiceData& voice, const FseqData* fseq, const PartParams& part,
+                       const CallContext& cc) noexcept;
     void controlVoiced (Voice& v, const BlockContext& b) noexcept;
     void controlUnvoiced (Voice& v, const BlockContext& b) noexcept;
     void controlFilter (Voice& v, const VoiceData& voice, const PartParams& part, const ControllerAmounts& c,
                         float lfo1, float lfo2, float dt) noexcept;
-    void renderSamples (Voice& v, float* out, int len) noexcept;
-    void renderOperators (Voice& v, float* out, int len) noexcept;
+    void renderSamples (Voice& v, const CallContext& cc, float* out, int len) noexcept;
+    void renderOperators (Voice& v, const CallContext& cc, float* out, int len) noexcept;
     void removeFromStack (int note) noexcept;
     static float portamentoRate (int portaTime) noexcept;
 };

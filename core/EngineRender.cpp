@@ -4,7 +4,6 @@
 #include "core/VoiceFilter.h"
 
 #include <algorithm>
-#include <cstring>
 
 // Turns the active voices into a stereo buffer: per voice, 16-sample control
 // blocks, each rendered with the operators in algorithm order, mixed,
@@ -46,18 +45,23 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
     prepareAlgorithm (voice);
     if (fseq != nullptr && (! part.fseq || fseq->frames.empty()))
         fseq = nullptr;
+    prepareCall (call, voice, fseq, part);
 
     float* const mono = scratch.data();
+    // Far beyond its -12..12 dB, a stored input gain would overflow the
+    // filter's drive to infinity; +-96 dB keeps every real setting exact.
+    const int inputGain = std::clamp (voice.inputGain, -96, 96);
     for (auto& v : voices)
     {
         for (int pos = 0; v.active && pos < n; pos += kControlBlock)
         {
             const int len = std::min (kControlBlock, n - pos);
-            control (v, voice, fseq, part, (float) len / sampleRate);
+            setBlockLength (call, len, (float) len / sampleRate);
+            controlBlock (v, voice, fseq, part, call);
             // A voice that ends in this block still renders it.
-            renderSamples (v, mono, len);
+            renderSamples (v, call, mono, len);
             if (part.filter)
-                filterBlock (mono, len, voice.filterType, voice.inputGain, v.filterCoef, v.filterState);
+                filterBlock (mono, len, voice.filterType, inputGain, v.filterCoef, v.filterState);
             for (int i = 0; i < len; ++i)
             {
                 left[pos + i] += mono[i] * v.panL;
@@ -80,7 +84,7 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
     }
 }
 
-void Engine::renderSamples (Voice& v, float* out, int len) noexcept
+void Engine::renderSamples (Voice& v, const CallContext& cc, float* out, int len) noexcept
 {
     // When the feedback goes from a higher operator back to a lower one, the
     // destination hears the source's two previous samples, so the operators
@@ -89,10 +93,10 @@ void Engine::renderSamples (Voice& v, float* out, int len) noexcept
     const bool crossFeedback = fbSrc >= 0 && fbSrc != fbDst && fbGain != 0.0f;
     const int step = crossFeedback ? 1 : len;
     for (int pos = 0; pos < len; pos += step)
-        renderOperators (v, out + pos, step);
+        renderOperators (v, cc, out + pos, step);
 }
 
-void Engine::renderOperators (Voice& v, float* out, int len) noexcept
+void Engine::renderOperators (Voice& v, const CallContext& cc, float* out, int len) noexcept
 {
     float opOut[8][kControlBlock];
     float voiced[kControlBlock] {};
@@ -118,7 +122,9 @@ void Engine::renderOperators (Voice& v, float* out, int len) noexcept
         for (int i = 0; i < len; ++i)
             pm[i] *= kModulationIndex;
 
-        FormOperator& op = v.ops[(size_t) k];
+        // A local copy: no call inside tick() can reach it, so its state
+        // stays in registers for the whole block.
+        FormOperator op = v.ops[(size_t) k];
         float g = v.gain[(size_t) k];
         const float gi = v.gainInc[(size_t) k];
 
@@ -146,6 +152,7 @@ void Engine::renderOperators (Voice& v, float* out, int len) noexcept
             }
         }
         v.gain[(size_t) k] = g;
+        v.ops[(size_t) k] = op;
 
         if ((carrierMask >> k) & 1u)
             for (int i = 0; i < len; ++i)
@@ -164,7 +171,7 @@ void Engine::renderOperators (Voice& v, float* out, int len) noexcept
     {
         if (((liveUnvoiced >> k) & 1u) == 0)
             continue;
-        NoiseOperator& op = v.nops[(size_t) k];
+        NoiseOperator op = v.nops[(size_t) k];
         float g = v.gain[8 + (size_t) k];
         const float gi = v.gainInc[8 + (size_t) k];
         for (int i = 0; i < len; ++i)
@@ -173,10 +180,11 @@ void Engine::renderOperators (Voice& v, float* out, int len) noexcept
             g += gi;
         }
         v.gain[8 + (size_t) k] = g;
+        v.nops[(size_t) k] = op;
     }
 
-    const float gv = blockVoicedGain * 0.5f;
-    const float gu = blockUnvoicedGain * 0.5f;
+    const float gv = cc.voicedGain * 0.5f;
+    const float gu = cc.unvoicedGain * 0.5f;
     for (int i = 0; i < len; ++i)
         out[i] = 2.0f * fastTanh (voiced[i] * gv + unvoiced[i] * gu);
 }

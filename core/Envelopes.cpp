@@ -27,6 +27,13 @@ namespace
         return (99 - std::clamp (time, 0, 99)) * 164 / 256;
     }
 
+    // A time value plus an offset, bounded first so that no stored value can
+    // overflow; the rate law clamps the sum to 0..99 anyway.
+    int offsetTime (int time, int offset) noexcept
+    {
+        return std::clamp (time, -1000, 1000) + std::clamp (offset, -1000, 1000);
+    }
+
     // Moves value linearly toward target by step; true when it got there.
     bool approach (float& value, float target, float step) noexcept
     {
@@ -54,7 +61,7 @@ namespace
 
 int egRateIndex (int time, int ks) noexcept
 {
-    return std::clamp (baseRate (time) + ks, 0, 63);
+    return static_cast<int> (std::clamp (static_cast<long long> (baseRate (time)) + ks, 0LL, 63LL));
 }
 
 float egRateTime (int rateIndex) noexcept
@@ -82,7 +89,7 @@ void AmpEg::setup (const AmpEgData& eg, int note, int attackOffset, int decayOff
     const int offsets[4] = { attackOffset, decayOffset, decayOffset, releaseOffset };
     for (int i = 0; i < 4; ++i)
     {
-        const float t = egTime (eg.time[static_cast<size_t> (i)] + offsets[i], ks);
+        const float t = egTime (offsetTime (eg.time[static_cast<size_t> (i)], offsets[i]), ks);
         rate[i] = 96.0f / t; // a fall of 96 dB takes one traverse time
         tau[i] = t / 16.0f;
         const int l = eg.level[static_cast<size_t> (i)];
@@ -209,8 +216,9 @@ void FilterEg::setup (const VoiceData& voice, float velocity, int note, int atta
 
     const int ks = egKeyScale (note, voice.fegTimeScale);
     // Harder notes and a positive part attack both shorten the attack.
-    const auto velocitySteps = static_cast<int> (std::round (static_cast<float> (voice.fegAttackVel) * 2.0f * (velocity - 0.5f) * 7.0f));
-    int times[4] = { voice.fegTime[0] - velocitySteps - attackOffset, voice.fegTime[1], voice.fegTime[2], voice.fegTime[3] };
+    const float velocitySteps = std::round (static_cast<float> (voice.fegAttackVel) * 2.0f * (velocity - 0.5f) * 7.0f);
+    const int attack = offsetTime (voice.fegTime[0], -static_cast<int> (std::clamp (velocitySteps, -1000.0f, 1000.0f)));
+    const int times[4] = { offsetTime (attack, -attackOffset), voice.fegTime[1], voice.fegTime[2], voice.fegTime[3] };
     for (int i = 0; i < 4; ++i)
         rates[i] = 100.0f / egTime (times[i], ks);
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/FastTanh.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
 // Cheap replacements for the transcendental functions the audio code needs
-// once per control block (and tanh once per sample). Each one is defined for
-// every input: NaN and out-of-range arguments are clamped before any
-// float-to-int conversion, so none of them can produce undefined behaviour.
+// once per control block (and tanh, from FastTanh.h, once per sample). NaN
+// and out-of-range arguments are clamped before any float-to-int conversion,
+// so none of them can produce undefined behaviour.
 
 namespace qx::fs
 {
@@ -30,17 +32,6 @@ inline float fastExp2 (float e) noexcept
 inline float fastExp (float x) noexcept
 {
     return fastExp2 (x * 1.44269504088896f);
-}
-
-// tanh on [-4.97, 4.97] (the argument is clamped there, where the rational
-// form reaches +-1): the soft clip of the voice mix and of the filter drive.
-inline float fastTanh (float x) noexcept
-{
-    x = x < -4.97f ? -4.97f : (x > 4.97f ? 4.97f : x);
-    if (x != x) x = 0.0f;
-    const float x2 = x * x;
-    return x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)))
-           / (135135.0f + x2 * (62370.0f + x2 * (3150.0f + x2 * 28.0f)));
 }
 
 // tan x for 0 <= x <= 0.45 pi (a filter's prewarped cutoff).

@@ -40,7 +40,7 @@ void FormOperator::setup (int form, float f, float grainHz, int bwRes, float ban
         case formRes1:
         case formRes2:
             asymmetric = (form == formRes1);
-            carrier = static_cast<float> (bwRes + 1) * f;
+            carrier = (static_cast<float> (bwRes) + 1.0f) * f;
             windowLength = 1.0f / std::max (f, 1.0f);
             break;
         default: // frmt, and any higher value

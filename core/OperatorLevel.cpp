@@ -1,5 +1,7 @@
 #include "core/OperatorLevel.h"
 
+#include "core/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -26,7 +28,7 @@ float levelScalingDb (const VoicedOp& op, int note) noexcept
 
     const float d = (float) std::abs (note - breakNote) / 3.0f;
     const float m = (curve == 1 || curve == 2)
-                        ? (1.0f - std::exp (-d / 9.0f)) * (float) depth / 99.0f * 48.0f
+                        ? (1.0f - fastExp (-d / 9.0f)) * (float) depth / 99.0f * 48.0f
                         : d * (float) depth / 99.0f * 1.6f;
     // -lin and -exp lower the level, +exp and +lin raise it.
     const float db = (curve == 0 || curve == 1) ? -m : m;

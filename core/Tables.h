@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // The lookup tables every oscillator reads: one sine cycle and sixteen grain
 // windows of different steepness. Built once, on first use, and never
 // changed, so any thread may read them without synchronisation.
@@ -33,19 +35,18 @@ struct Tables
     // or huge phase (|x| > 1e6, where a float has no fraction left) reads as 0.
     float sineAt (float x) const noexcept
     {
-        if (! (x <= 1.0e6f && x >= -1.0e6f)) // also NaN
+        if (! (std::abs (x) <= 1.0e6f)) // also NaN
             x = 0.0f;
-        float f = x - static_cast<float> (static_cast<int> (x));
-        if (f < 0.0f)
-            f += 1.0f;
-        const float u = f * static_cast<float> (sineSize);
+        // Scaling by 2048 is exact, and |u| < 2^31 after the check above.
+        const float u = x * static_cast<float> (sineSize);
         int i = static_cast<int> (u);
         float frac = u - static_cast<float> (i);
-        if (i >= sineSize) // f just below 0 rounds up to a whole cycle
+        if (frac < 0.0f) // truncation went up for a negative phase
         {
-            i = 0;
-            frac = 0.0f;
+            --i;
+            frac += 1.0f;
         }
+        i &= sineSize - 1;
         return sine[i] + (sine[i + 1] - sine[i]) * frac;
     }
 

@@ -12,7 +12,7 @@ float filterCutoffHz (const VoiceData& voice, const PartParams& part, const Filt
 {
     // Envelope level 50 at full depth moves the cutoff by 96 steps (eight
     // octaves); a negative depth inverts it.
-    const float depth = std::clamp (static_cast<float> (part.feg_depth + voice.fegDepth) / 64.0f, -1.0f, 1.0f);
+    const float depth = std::clamp ((static_cast<float> (part.feg_depth) + static_cast<float> (voice.fegDepth)) / 64.0f, -1.0f, 1.0f);
     const float envelope = mod.envelope / 50.0f
                            * ((static_cast<float> (voice.fegDepthVel) / 7.0f * (velocity - 1.0f) + 1.0f) * depth) * 96.0f;
 
@@ -21,9 +21,9 @@ float filterCutoffHz (const VoiceData& voice, const PartParams& part, const Filt
 
     float z = mod.lfo2 * lfo2Depth * 48.0f
               + mod.lfo1 * lfo1Depth * 48.0f
-              + static_cast<float> (voice.keyScaleDepth) / 64.0f * static_cast<float> (note - voice.keyScaleBreak)
+              + static_cast<float> (voice.keyScaleDepth) / 64.0f * (static_cast<float> (note) - static_cast<float> (voice.keyScaleBreak))
               + envelope
-              + static_cast<float> (voice.cutoff + part.cutoff);
+              + static_cast<float> (voice.cutoff) + static_cast<float> (part.cutoff);
     z = std::clamp (z + 64.0f * mod.cutoffMod, 0.0f, 127.0f);
     return 17.4f * fastExp2 (z / 12.0f);
 }
@@ -31,7 +31,9 @@ float filterCutoffHz (const VoiceData& voice, const PartParams& part, const Filt
 int filterResonance (const VoiceData& voice, const PartParams& part, float velocity) noexcept
 {
     const float byVelocity = std::floor ((velocity - 0.5f) * (static_cast<float> (voice.resVel) / 7.0f * 30.0f) + 0.5f);
-    return std::clamp (part.resonance + voice.resonance + static_cast<int> (byVelocity), -16, 100);
+    // Summed in float so that no stored value can overflow on the way to the clamp.
+    const float sum = static_cast<float> (part.resonance) + static_cast<float> (voice.resonance) + byVelocity;
+    return static_cast<int> (std::clamp (sum, -16.0f, 100.0f));
 }
 
 void filterCoefficients (int type, float cutoffHz, int resonance, float fs, std::span<float, 7> coef) noexcept

@@ -344,3 +344,49 @@ TEST (EngineVoiceStart, AVoiceThatWasCutOffStartsItsNextNoteFromSilence)
         EXPECT_LT (rig.voiceAt (v).gain[0], 0.01f) << c.name;
     }
 }
+
+TEST (EngineVoiceStart, VelocityCurveFromDepthAndOffset)
+{
+    const struct
+    {
+        int depth, offset, velocity;
+        float expected;
+    } cases[] = { { 64, 64, 127, 1.0f }, { 64, 64, 64, 64.0f / 127 }, { 64, 64, 1, 1.0f / 127 },
+                  { 0, 64, 100, 1.0f / 127 }, { 0, 127, 10, 63.0f / 127 }, { 127, 64, 64, 127.0f / 127 },
+                  { 32, 0, 127, 1.0f / 127 }, { 32, 100, 127, 99.5f / 127 } };
+    for (const auto& c : cases)
+    {
+        EngineRig rig;
+        rig.part().vel_depth = c.depth;
+        rig.part().vel_offset = c.offset;
+        rig.noteOn (60, c.velocity);
+        EXPECT_FLOAT_EQ (rig.voiceAt (0).velocity, c.expected) << c.depth << " " << c.offset << " " << c.velocity;
+    }
+}
+
+// Key sync restarts an operator's phase (and an LFO's) with every note, so
+// two notes begin with the same waveform; without it they carry on.
+TEST (EngineVoiceStart, KeySyncRestartsTheWaveformAtEveryNote)
+{
+    const auto twoNotes = [] (bool sync)
+    {
+        EngineRig rig;
+        rig.voice.ops[0].keySync = sync;
+        rig.voice.ops[0].eg.time[3] = 0; // a quick release
+        rig.noteOn (69);
+        const auto start = rig.length();
+        rig.render (4000);
+        const auto first = rig.slice (start, 256);
+        rig.noteOff (69);
+        rig.render (12345);
+        EXPECT_EQ (rig.activeVoices(), 0);
+        rig.noteOn (69);
+        const auto again = rig.length();
+        rig.render (256);
+        return std::make_pair (first, rig.slice (again, 256));
+    };
+    const auto synced = twoNotes (true);
+    EXPECT_EQ (synced.first, synced.second);
+    const auto free = twoNotes (false);
+    EXPECT_NE (free.first, free.second);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace qx::fs;
 
@@ -88,6 +89,8 @@ TEST (EnvelopeRate, KeyScalingSpeedsUpHighNotes)
         EXPECT_EQ (egKeyScale (c.note, c.scale), c.shift) << "note " << c.note << " scale " << c.scale;
     // A stray scale only saturates.
     EXPECT_EQ (egRateIndex (50, egKeyScale (127, 1 << 30)), 63);
+    EXPECT_EQ (egRateIndex (50, std::numeric_limits<int>::max()), 63);
+    EXPECT_EQ (egRateIndex (50, std::numeric_limits<int>::min()), 0);
 }
 
 //==============================================================================
@@ -298,4 +301,35 @@ TEST (FilterEg, ReleasesFromAnyStageToL4)
     EXPECT_NEAR (secondsInStage (eg, 3), distance / 100.0 * egTime (20), dt);
     EXPECT_EQ (eg.value, -40.0f);
     EXPECT_EQ (eg.stage, 4);
+}
+
+TEST (Envelopes, StoredValuesFarOutOfRangeOnlySaturate)
+{
+    // Voices keep what a file held; the envelopes bound it where they use it.
+    constexpr int big = std::numeric_limits<int>::max();
+    constexpr int small = std::numeric_limits<int>::min();
+
+    AmpEg amp;
+    amp.setup (ampData ({ big, small, 0, 99 }, { big, small, big, small }, big, big), big, 0, 0, 0);
+    // The highest note at the largest scale runs every segment at the top rate.
+    EXPECT_EQ (amp.rate[0], 96.0f / egRateTime (63));
+    EXPECT_EQ (amp.rate[1], 96.0f / egRateTime (63));
+    EXPECT_NEAR (amp.holdTime, 43.6926f, 0.001f); // as hold 99
+    EXPECT_EQ (amp.target[1], -96.0f);
+
+    VoiceData v;
+    v.fegAttackVel = big;
+    v.fegTimeScale = small;
+    v.fegTime = { small, big, 0, 0 };
+    v.pegRange = small;
+    v.pegTime = { big, small, 0, 0 };
+    FilterEg feg;
+    feg.setup (v, 1.0f, small, big);
+    // The lowest note at the most negative scale is the largest speed-up.
+    EXPECT_EQ (feg.rates[0], 100.0f / egRateTime (63));
+    EXPECT_EQ (feg.rates[1], 100.0f / egRateTime (63));
+    PitchEg peg;
+    peg.setup (v, 0.3f);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE (std::isfinite (peg.process (dt)) && std::isfinite (feg.process (dt)) && std::isfinite (amp.process (dt)));
 }

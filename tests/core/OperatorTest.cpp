@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -204,6 +205,12 @@ TEST (FormOperator, FormantEnergyIsCentredOnTheCarrier)
         return toneAmplitude (x, fs, 1600.0) / toneAmplitude (x, fs, 1200.0);
     };
     EXPECT_GT (spread (800.0f), 4.0 * spread (120.0f));
+
+    // However narrow the band, a window lasts at most two grain periods.
+    EXPECT_EQ (renderForm (formFrmt, 1000.0f, grain, 0, 0.001f, 0, 4800), renderForm (formFrmt, 1000.0f, grain, 0, grain / 2, 0, 4800));
+    // However wide, it spans two samples and still sounds.
+    const auto shortest = renderForm (formFrmt, 12000.0f, 30000.0f, 0, 1.0e9f, 0, 4800);
+    EXPECT_GT (*std::max_element (shortest.begin(), shortest.end()), 0.5f);
 }
 
 TEST (FormOperator, WithoutFrequencyGrainsStillRunOncePerSecond)

@@ -95,6 +95,9 @@ TEST (VoiceFilter, ResonanceRaisesThePeakAtTheCutoff)
     // Damper than flat below 0: k = 1.5 at -16.
     EXPECT_NEAR (gainDb (filterLpf12, 1000.0f, -16, 1000.0), toDb (1.0 / (2.0 * 0.707 * 1.5)), 0.1);
     EXPECT_NEAR (gainDb (filterLpf12, 1000.0f, 100, 1000.0), toDb (1.0 / (2.0 * 0.707 * 0.008)), 0.5);
+    // The 24 dB low-pass resonates in its second stage only; its first stays
+    // at the Butterworth damping 0.924.
+    EXPECT_NEAR (gainDb (filterLpf24, 1000.0f, 100, 1000.0), toDb (1.0 / (2.0 * 0.924) / (2.0 * 0.383 * 0.008)), 0.5);
 
     // The band-reject's damping stops at 0.2: the notch stays and the rest passes.
     EXPECT_LT (gainDb (filterBef, 1000.0f, 100, 1000.0), -40.0);
@@ -224,4 +227,25 @@ TEST (VoiceFilter, NonFiniteStatesRestartFromZero)
         for (float s : impulse)
             ASSERT_TRUE (std::isfinite (s)) << "type " << type;
     }
+}
+
+TEST (VoiceFilter, StoredValuesFarOutOfRangeOnlySaturate)
+{
+    constexpr int big = std::numeric_limits<int>::max();
+    VoiceData v;
+    v.cutoff = big;
+    v.keyScaleBreak = -big;
+    v.keyScaleDepth = big;
+    v.fegDepth = big;
+    v.resonance = big;
+    v.resVel = big;
+    PartParams part;
+    part.cutoff = big;
+    part.feg_depth = big;
+    part.resonance = big;
+    EXPECT_NEAR (filterCutoffHz (v, part, {}, 1.0f, big), 26716.0f, 30.0f);
+    EXPECT_EQ (filterResonance (v, part, 1.0f), 100);
+    v.resonance = -big;
+    part.resonance = -big;
+    EXPECT_EQ (filterResonance (v, part, 0.0f), -16);
 }
