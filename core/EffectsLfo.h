@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cmath>
+
+// Phase helpers shared by the LFOs of the insertion and variation effects.
+// Phases are in cycles, 0 <= phase < 1.
+
+namespace qx::fs::lfo
+{
+
+inline float advance (float phase, float inc) noexcept
+{
+    phase += inc;
+    return phase >= 1.0f ? phase - std::floor (phase) : phase;
+}
+
+// Triangle from -1 up to 1 and back over one cycle.
+inline float triangle (float p) noexcept { return p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p; }
+
+} // namespace qx::fs::lfo
