@@ -148,12 +148,10 @@ TEST (ScanSyxFile, ReadsBanksAndSequencesFromSyxAndMidiFiles)
 {
     TempFolder folder;
     const auto voices = bank (32);
-    std::vector<Bytes> messages;
-    for (const auto& v : voices)
-        messages.push_back (voiceBulk (v));
+    auto messages = voiceBulks (voices);
     messages.push_back (fseqBulk (sequence (300, "Speech")));
 
-    const auto raw = folder.write ("bank.syx", concat ({ bankBulks (voices), messages.back() }));
+    const auto raw = folder.write ("bank.syx", concat (messages));
     const auto midi = folder.write ("bank.mid", midiFileOf (messages));
     // A MIDI file is known by its header, whatever its name.
     const auto midiAsSyx = folder.write ("midi.syx", midiFileOf (messages));

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@ namespace syxtest
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes concat (std::initializer_list<Bytes> parts)
+inline Bytes concat (const std::vector<Bytes>& parts)
 {
     Bytes all;
     for (const auto& p : parts)
@@ -53,15 +52,13 @@ inline std::vector<qx::fs::VoiceData> bank (int count)
     return voices;
 }
 
-inline Bytes bankBulks (const std::vector<qx::fs::VoiceData>& voices)
+// One bulk message per voice.
+inline std::vector<Bytes> voiceBulks (const std::vector<qx::fs::VoiceData>& voices)
 {
-    Bytes all;
+    std::vector<Bytes> bulks;
     for (const auto& v : voices)
-    {
-        const auto b = voiceBulk (v);
-        all.insert (all.end(), b.begin(), b.end());
-    }
-    return all;
+        bulks.push_back (voiceBulk (v));
+    return bulks;
 }
 
 // `frames` frames with a vowel-like rise, looping over the second half.
