@@ -1,5 +1,6 @@
 #include "processor/VORELProcessor.h"
 #include "tests/support/SyntheticVoice.h"
+#include "tests/support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -14,24 +15,15 @@ class AnalysisThroughProcessor : public testing::Test
 protected:
     void SetUp() override
     {
-        dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("vorel-analysis", "", false);
-        ASSERT_TRUE (dir.createDirectory().wasOk());
         p = std::make_unique<VORELProcessor>();
         p->onStatus = [this] { statuses.push_back (p->statusMessage); };
         p->onFseqChanged = [this] { ++fseqChanges; };
     }
 
-    void TearDown() override
-    {
-        p.reset();
-        dir.deleteRecursively();
-    }
-
     juce::File writeWav (const juce::String& name, double seconds, int channels = 1) const
     {
         const auto samples = testsignal::vowel (44100, seconds, 140, { { 700, 90 }, { 1200, 110 }, { 2500, 160 } });
-        const auto file = dir.getChildFile (name);
+        const auto file = folder.dir.getChildFile (name);
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
             wav.createWriterFor (new juce::FileOutputStream (file), 44100, (unsigned int) channels, 16, {}, 0));
@@ -51,7 +43,7 @@ protected:
 
     float param (const char* id) { return p->apvts.getRawParameterValue (id)->load(); }
 
-    juce::File dir;
+    qx::fs::test::TempFolder folder;
     std::unique_ptr<VORELProcessor> p;
     std::vector<juce::String> statuses;
     int fseqChanges = 0;
@@ -109,9 +101,7 @@ TEST_F (AnalysisThroughProcessor, FailuresReportAndLeaveTheSequence)
     p->setValue ("fseq_loop", 1.0f);
     const auto before = p->currentFseq;
 
-    auto text = dir.getChildFile ("notes.txt");
-    text.replaceWithText ("not audio");
-    p->analyzeAudioAsync (text);
+    p->analyzeAudioAsync (folder.write ("notes.txt", { 'n', 'o', 't', 'e', 's' }));
     ASSERT_TRUE (waitForCompletion());
     EXPECT_EQ (statuses.back(), "Unsupported audio file: notes.txt");
 

@@ -39,8 +39,8 @@ TEST_F (ImportThroughProcessor, VoicesAndSequencesAreInstalledInOrder)
     p.modified = true;
     const auto program = p.currentProgram;
 
-    const auto first = sequence (100, "First");
-    const auto second = sequence (60, "Second");
+    const auto first = makeSequence (100, "First");
+    const auto second = makeSequence (60, "Second");
     const auto file = folder.write ("mixed.syx", concat ({ fseqBulk (first), voiceBulk (voice (7)), fseqBulk (second, 0x70) }));
 
     EXPECT_EQ (p.importSyx (file), "Imported 1 voice and 2 Fseq");
@@ -50,7 +50,7 @@ TEST_F (ImportThroughProcessor, VoicesAndSequencesAreInstalledInOrder)
     EXPECT_EQ (p.fseqRef, "");
     EXPECT_EQ (p.fseqSlot.acquire(), asImported (second));
     EXPECT_EQ (param ("fseq"), 1.0f);
-    EXPECT_EQ (param ("fseq_lp_start"), 30.0f);
+    EXPECT_EQ (param ("fseq_lp_start"), 15.0f);
     EXPECT_EQ (param ("fseq_lp_end"), 59.0f);
 
     EXPECT_EQ (p.importedVoices, std::vector<qx::fs::VoiceData> { voice (7) });
@@ -76,7 +76,7 @@ TEST_F (ImportThroughProcessor, ABankReplacesTheLastOneAndSequencesAloneKeepIt)
     EXPECT_EQ (p.importedVoices, (std::vector<qx::fs::VoiceData> { voice (40), voice (41) }));
 
     events.clear();
-    EXPECT_EQ (p.importSyx (folder.write ("seq.syx", fseqBulk (sequence (20, "")))), "Imported 1 Fseq");
+    EXPECT_EQ (p.importSyx (folder.write ("seq.syx", fseqBulk (makeSequence (20, "")))), "Imported 1 Fseq");
     EXPECT_EQ (events, std::vector<std::string> { "fseq seq" });
     EXPECT_EQ (p.importedVoices.size(), 2u);
     EXPECT_EQ (p.editVoice, voice (40));

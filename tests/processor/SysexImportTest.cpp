@@ -76,7 +76,7 @@ TEST (ParseBulks, SkipsWhatIsNotAWholeFs1rMessage)
 TEST (ClassifyBulks, TakesVoicesAndSequencesByAddressAndLength)
 {
     const auto voicePayload = syx::writeVoiceData (voice (3));
-    const auto seqPayload = syx::writeFseqData (sequence (40, "Hello"));
+    const auto seqPayload = syx::writeFseqData (makeSequence (40, "Hello"));
     auto longVoice = voicePayload;
     longVoice.resize (700, 0x11);
     const Bytes shortVoice (voicePayload.begin(), voicePayload.end() - 1);
@@ -113,13 +113,13 @@ TEST (ClassifyBulks, TakesVoicesAndSequencesByAddressAndLength)
 
 TEST (ClassifyBulks, AnUnnamedSequenceIsNamedAfterTheFile)
 {
-    auto unnamed = syx::writeFseqData (sequence (20, ""));
-    const auto named = syx::writeFseqData (sequence (20, "Take"));
+    auto unnamed = syx::writeFseqData (makeSequence (20, ""));
+    const auto named = syx::writeFseqData (makeSequence (20, "Take"));
     const auto scan = syx::classifyBulks ({ { 0x61, 0, 0, unnamed }, { 0x60, 0, 0, named } }, "My Speech Take");
     ASSERT_EQ (scan.sequences.size(), 2u);
     EXPECT_EQ (scan.sequences[0].name, "My Speec");
     EXPECT_EQ (scan.sequences[1].name, "Take");
-    EXPECT_EQ (scan.sequences[1], asImported (sequence (20, "Take")));
+    EXPECT_EQ (scan.sequences[1], asImported (makeSequence (20, "Take")));
 
     EXPECT_EQ (syx::classifyBulks ({ { 0x60, 0, 0, unnamed } }, "Ab").sequences[0].name, "Ab");
 }
@@ -149,7 +149,7 @@ TEST (ScanSyxFile, ReadsBanksAndSequencesFromSyxAndMidiFiles)
     TempFolder folder;
     const auto voices = bank (32);
     auto messages = voiceBulks (voices);
-    messages.push_back (fseqBulk (sequence (300, "Speech")));
+    messages.push_back (fseqBulk (makeSequence (300, "Speech")));
 
     const auto raw = folder.write ("bank.syx", concat (messages));
     const auto midi = folder.write ("bank.mid", midiFileOf (messages));
@@ -163,7 +163,7 @@ TEST (ScanSyxFile, ReadsBanksAndSequencesFromSyxAndMidiFiles)
         EXPECT_EQ (scan.message, "Imported 32 voices and 1 Fseq");
         EXPECT_EQ (scan.voices, voices);
         ASSERT_EQ (scan.sequences.size(), 1u);
-        EXPECT_EQ (scan.sequences[0], asImported (sequence (300, "Speech")));
+        EXPECT_EQ (scan.sequences[0], asImported (makeSequence (300, "Speech")));
     }
 }
 

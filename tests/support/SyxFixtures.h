@@ -3,6 +3,8 @@
 #include "core/FseqCodec.h"
 #include "core/SysexBulk.h"
 #include "core/VoiceBulk.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestSequence.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -16,6 +18,9 @@
 // sequence bulks and Standard MIDI Files that carry them.
 namespace syxtest
 {
+
+using qx::fs::test::makeSequence;
+using qx::fs::test::TempFolder;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -59,29 +64,6 @@ inline std::vector<Bytes> voiceBulks (const std::vector<qx::fs::VoiceData>& voic
     for (const auto& v : voices)
         bulks.push_back (voiceBulk (v));
     return bulks;
-}
-
-// `frames` frames with a vowel-like rise, looping over the second half.
-inline qx::fs::FseqData sequence (int frames, std::string name)
-{
-    qx::fs::FseqData s;
-    s.name = std::move (name);
-    s.frames.resize ((size_t) frames);
-    for (int i = 0; i < frames; ++i)
-    {
-        auto& f = s.frames[(size_t) i];
-        f.pitch = 110.0f + (float) i;
-        for (size_t t = 0; t < 8; ++t)
-        {
-            f.vFreq[t] = 500.0f * (float) (t + 1) + (float) i;
-            f.nFreq[t] = 3000.0f + 500.0f * (float) t;
-            f.vLevel[t] = (std::uint8_t) (100 - t);
-            f.nLevel[t] = (std::uint8_t) (20 + t);
-        }
-    }
-    s.loopStart = frames / 2;
-    s.loopEnd = frames - 1;
-    return s;
 }
 
 inline Bytes fseqBulk (const qx::fs::FseqData& s, std::uint8_t addrHigh = qx::fs::syx::fseqAddress)
@@ -133,26 +115,5 @@ inline Bytes varLength (size_t value)
         out.insert (out.begin(), (std::uint8_t) (0x80 | (value & 0x7F)));
     return out;
 }
-
-// A temporary folder for the files a test imports.
-class TempFolder
-{
-public:
-    TempFolder()
-        : dir (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vorel-import", "", false))
-    {
-        dir.createDirectory();
-    }
-    ~TempFolder() { dir.deleteRecursively(); }
-
-    juce::File write (const juce::String& name, const Bytes& bytes) const
-    {
-        const auto file = dir.getChildFile (name);
-        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size())) << name;
-        return file;
-    }
-
-    const juce::File dir;
-};
 
 } // namespace syxtest
