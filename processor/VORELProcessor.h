@@ -100,6 +100,10 @@ public:
     void setValue (const juce::String& id, float value);
     void rescanUserPresets();
 
+    // Sysex import and the analysis of recordings; message thread only.
+    juce::String importSyx (const juce::File& file);
+    void analyzeAudioAsync (const juce::File& file);
+
     // The lists the constructor builds, from a resource bundle and a folder.
     static std::vector<qx::fs::FseqData> readFactorySequences (const ResourceBundle& resources);
     static std::vector<PresetEntry> readFactoryPresets (const ResourceBundle& resources);

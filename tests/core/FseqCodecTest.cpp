@@ -10,20 +10,10 @@
 
 using namespace qx::fs;
 using Bytes = std::vector<std::uint8_t>;
+using vorel::test::makeSequence;
 
 namespace
 {
-// Distinct frames with a round loop and an unusual note assign.
-FseqData makeSequence (int frames, std::string name = "Speech")
-{
-    auto s = vorel::test::distinctFrames (frames, std::move (name));
-    s.loopStart = frames / 4;
-    s.loopEnd = frames - 1;
-    s.loopRound = 1;
-    s.noteAssign = 57;
-    return s;
-}
-
 Bytes frameBytes (const Bytes& payload, int frame)
 {
     const auto at = payload.begin() + 32 + 50 * frame;

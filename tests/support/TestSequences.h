@@ -38,4 +38,16 @@ inline qx::fs::FseqData testSequence (const std::string& name, int frames, int l
     return s;
 }
 
+// Distinct frames with a round loop and an unusual note assign, so every
+// header field of a bulk differs from its default.
+inline qx::fs::FseqData makeSequence (int frames, std::string name = "Speech")
+{
+    auto s = distinctFrames (frames, std::move (name));
+    s.loopStart = frames / 4;
+    s.loopEnd = frames - 1;
+    s.loopRound = 1;
+    s.noteAssign = 57;
+    return s;
+}
+
 } // namespace vorel::test
