@@ -11,6 +11,7 @@ namespace
 constexpr size_t maxSafeIntegerDigits = 18;  // 19 nines overflow an int64
 constexpr size_t maxSafeExponentDigits = 9;  // 10 nines overflow an int
 constexpr long long exponentLimit = 100000;  // far beyond any double
+constexpr int maxNesting = 64;               // presets and voices nest about five deep
 
 bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
 
@@ -82,6 +83,7 @@ juce::var parse (const juce::String& text)
     out.reserve (in.size());
 
     bool inString = false;
+    int depth = 0;
     for (size_t i = 0; i < in.size();)
     {
         const char c = in[i];
@@ -104,6 +106,13 @@ juce::var parse (const juce::String& text)
         }
         else
         {
+            // JUCE's parser recurses once per level: a text nested deeper
+            // than any real document could exhaust the stack.
+            if (c == '[' || c == '{')
+                if (++depth > maxNesting)
+                    return {};
+            if (c == ']' || c == '}')
+                --depth;
             out += c;
             ++i;
         }

@@ -5,8 +5,16 @@ namespace qx::fs
 
 juce::File userPresetFolder()
 {
+   #if JUCE_LINUX || JUCE_BSD
+    // The XDG rule: $XDG_CONFIG_HOME when it holds an absolute path, else
+    // ~/.config. JUCE's application-data folder never reads the variable.
+    const auto config = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const juce::File base (juce::File::isAbsolutePath (config) ? config : juce::String ("~/.config"));
+    return base.getChildFile ("Quenloft/VOREL/Presets");
+   #else
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("Application Support/Quenloft/VOREL/Presets");
+   #endif
 }
 
 juce::File userPresetFile (const juce::File& folder, const juce::String& presetName)

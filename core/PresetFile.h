@@ -10,7 +10,9 @@ namespace qx::fs
 {
 
 // "Application Support/Quenloft/VOREL/Presets" in the user's
-// application-data folder.
+// application-data folder (~/Library on macOS); on Linux
+// "Quenloft/VOREL/Presets" in $XDG_CONFIG_HOME, or in ~/.config when that is
+// not set. Read from the environment at every call.
 juce::File userPresetFolder();
 
 // The file a preset of this (already trimmed) name is saved to in a folder.

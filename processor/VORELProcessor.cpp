@@ -1,23 +1,88 @@
 #include "processor/VORELProcessor.h"
 
+#include "core/HostParams.h"
+#include "processor/ResourceBundle.h"
+
 VORELProcessor::VORELProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "VOREL", createLayout())
 {
+    // The weak reference's shared anchor is made lazily and not thread-safely
+    // by the framework; making it here means notifications raised on a host
+    // thread only ever copy it.
+    weakSelf = this;
+
+    const auto& rows = qx::fs::hostParams();
+    paramValues.reserve (rows.size());
+    tableParams.reserve (rows.size());
+    for (const auto& row : rows)
+    {
+        paramValues.push_back (apvts.getRawParameterValue (row.id));
+        tableParams.push_back (apvts.getParameter (row.id));
+        jassert (paramValues.back() != nullptr && tableParams.back() != nullptr);
+    }
+    outputRow = qx::fs::hostParamIndex ("output");
+
+    for (int cc = 0; cc < (int) ccParams.size(); ++cc)
+        if (const char* id = qx::fs::Synth::ccToParam (cc))
+            ccParams[(size_t) cc] = apvts.getParameter (id);
+
+    const auto resources = ResourceBundle::embedded();
+    fseqLibrary = readFactorySequences (resources);
+    programs = readFactoryPresets (resources);
+    rescanUserPresets();
+
+    if (programs.empty())
+    {
+        publishVoice();
+        return;
+    }
+    currentProgram = 0;
+    loadPresetData (qx::fs::presetFromJson (programs.front().data));
 }
 
-VORELProcessor::~VORELProcessor() = default;
-
-void VORELProcessor::prepareToPlay (double, int) {}
-
-void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+VORELProcessor::~VORELProcessor()
 {
-    buffer.clear();
+    // Posted notifications that arrive from now on find no processor.
+    masterReference.clear();
+    // Ask a running job to stop and wait for it without a time limit: the
+    // pool's own destructor would kill a job still running after 5 s.
+    pool.removeAllJobs (true, -1);
+}
+
+const juce::String VORELProcessor::getName() const
+{
+    return "VOREL";
+}
+
+void VORELProcessor::releaseResources() {}
+
+double VORELProcessor::getTailLengthSeconds() const
+{
+    return 12.0;
+}
+
+bool VORELProcessor::acceptsMidi() const
+{
+    return true;
+}
+
+bool VORELProcessor::producesMidi() const
+{
+    return false;
 }
 
 juce::AudioProcessorEditor* VORELProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
 }
+
+bool VORELProcessor::hasEditor() const
+{
+    return true;
+}
+
+void VORELProcessor::changeProgramName (int, const juce::String&) {}
 
 bool VORELProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

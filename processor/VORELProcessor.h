@@ -1,40 +1,169 @@
 #pragma once
 
+#include "core/PresetJson.h"
+#include "core/Synth.h"
+#include "core/VoiceData.h"
+#include "processor/TripleSlot.h"
+#include "processor/UiEventRing.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The instrument as the host sees it.
+#include <array>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+struct ResourceBundle;
+
+// The instrument as the host sees it: its buses and parameters, the audio
+// path, the state, the preset library, and the hand-over of voices, sequences,
+// notes and meters between the editor and the audio thread. The editor and
+// the pages hold it by reference and use its members directly.
+//
+// Threads: the message thread owns editVoice, currentFseq, fseqRef,
+// programs, currentProgram, modified, statusMessage and importedVoices. A
+// plugin host may also call state save and restore and the program functions
+// on a thread of its own, so those calls and every message-thread write of
+// these members hold messageDataLock (the editor holds it while it changes
+// editVoice, before commitVoiceEdit). The audio thread never takes a lock:
+// it sees parameters through their atomics, the voice and the sequence
+// through the triple slots and notes through the UI event ring.
 class VORELProcessor : public juce::AudioProcessor
 {
 public:
+    // One program: a factory preset or a user preset file.
+    struct PresetEntry
+    {
+        juce::String name;
+        juce::String category; // "User" for user presets
+        juce::var data;        // the whole parsed preset, read again at every load
+        bool factory = false;
+        juce::String file;     // full path of a user preset; empty for factory ones
+    };
+
+    // A note or reset from the editor to the audio thread.
+    struct UiEvent
+    {
+        enum Type
+        {
+            noteOn = 1,
+            noteOff = 2,
+            reset = 3
+        };
+
+        int type = 0;      // any other value is drained and ignored
+        int note = 0;      // only the low seven bits count
+        int velocity = 100;
+    };
+
+    static constexpr int uiEventCapacity = 256;
+    static constexpr int scopeSize = 4096;
+
     VORELProcessor();
     ~VORELProcessor() override;
 
-    const juce::String getName() const override { return "VOREL"; }
-
+    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
-
+    void releaseResources() override;
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-
-    double getTailLengthSeconds() const override { return 12.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-
+    using juce::AudioProcessor::processBlockBypassed;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& dest) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
+    // The 62 host parameters, one per row of the part parameter table.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    // Hand-over to the audio thread and notifications.
+    void publishVoice();
+    void commitVoiceEdit();
+    void pushUiEvent (int type, int note, int velocity);
+    void notifyUi (std::function<void()>& callback);
 
-    bool isBusesLayoutSupported (const BusesLayout&) const override;
+    // Presets, programs and the current sequence.
+    void loadPresetData (const qx::fs::Preset& preset);
+    void setFseq (const qx::fs::FseqData& seq, const juce::String& ref);
+    void setFseqFromLibrary (int index);
+    int libraryIndexOf (const juce::String& name) const;
+    void setValue (const juce::String& id, float value);
+    void rescanUserPresets();
+
+    // Sysex import and the analysis of recordings; message thread only.
+    juce::String importSyx (const juce::File& file);
+    void analyzeAudioAsync (const juce::File& file);
+
+    // The lists the constructor builds, from a resource bundle and a folder.
+    static std::vector<qx::fs::FseqData> readFactorySequences (const ResourceBundle& resources);
+    static std::vector<PresetEntry> readFactoryPresets (const ResourceBundle& resources);
+    static std::vector<PresetEntry> readUserPresets (const juce::File& folder);
+
+    bool wasBypassed = false;
+    juce::AudioProcessorValueTreeState apvts;
+    std::vector<qx::fs::VoiceData> importedVoices;
+    std::atomic<bool> analyzing { false };
+    std::array<std::atomic<float>, 16> opLevels {};
+    std::atomic<int> activeVoices { 0 };
+    std::atomic<float> fseqPosition { -1.0f };
+    std::array<std::atomic<bool>, 128> keysDown {};
+    std::array<std::atomic<float>, scopeSize> scopeBuffer {};
+    std::atomic<int> scopeWritePos { 0 };
+    std::atomic<float> cpuLoad { 0.0f };
+    std::atomic<int> soloMode { 0 };
+    std::atomic<bool> powerOn { true };
+    std::atomic<bool> midiActivity { false };
+    std::function<void()> onPresetLoaded;
+    std::function<void()> onVoiceChanged;
+    std::function<void()> onFseqChanged;
+    std::function<void()> onStatus;
+    juce::String statusMessage;
+    juce::String presetName { "Init" };
+    juce::SpinLock presetNameLock;
+    bool modified = false;
+    qx::fs::Synth synth;
+    std::vector<std::atomic<float>*> paramValues;
+    TripleSlot<qx::fs::VoiceData> voiceSlot;
+    TripleSlot<qx::fs::FseqData> fseqSlot;
+    qx::fs::VoiceData editVoice;
+    qx::fs::FseqData currentFseq;
+    juce::String fseqRef;
+    std::vector<qx::fs::FseqData> fseqLibrary;
+    double hostSampleRate = 48000.0;
+    std::vector<float> blockOutL, blockOutR;
+    std::array<bool, 128> uiKeyDown {};
+    std::array<bool, 128> midiKeyDown {};
+    UiEventRing<UiEvent, uiEventCapacity> uiEvents;
+    std::vector<PresetEntry> programs;
+    int currentProgram = 0;
+    juce::CriticalSection messageDataLock;
+    juce::ThreadPool pool { 1 };
 
 private:
+    // Audio thread.
+    void applyUiEvent (const UiEvent& event, const qx::fs::VoiceData& voice) noexcept;
+    void drainUiEvents (const qx::fs::VoiceData& voice) noexcept;
+    void handleMidiEvent (const juce::MidiMessageMetadata& event, const qx::fs::VoiceData& voice) noexcept;
+    void publishMeters (int numSamples) noexcept;
+
+    // The parameter objects in table order, and per controller number the
+    // parameter it drives (null when it reaches the engine): resolved once,
+    // so no block compares ids.
+    std::vector<juce::RangedAudioParameter*> tableParams;
+    std::array<juce::RangedAudioParameter*, 128> ccParams {};
+    int outputRow = -1;
+
+    juce::WeakReference<VORELProcessor> weakSelf;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (VORELProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VORELProcessor)
 };

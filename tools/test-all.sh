@@ -21,6 +21,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DVOREL_SANITIZE=address,undefined
 cmake --build build-asan -j "$jobs"
 
+echo "== thread sanitizer: the hand-overs to the audio thread"
+cmake -S tests/tsan -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --output-on-failure
+
 echo "== release build"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVOREL_BUILD_TESTS=OFF -DVOREL_BUILD_BENCH=ON

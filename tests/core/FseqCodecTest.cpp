@@ -1,6 +1,7 @@
 #include "core/Base64.h"
 #include "core/FseqCodec.h"
 #include "core/SysexBulk.h"
+#include "support/TestSequences.h"
 
 #include <gtest/gtest.h>
 
@@ -9,34 +10,10 @@
 
 using namespace qx::fs;
 using Bytes = std::vector<std::uint8_t>;
+using vorel::test::makeSequence;
 
 namespace
 {
-// Frames with every frequency and level distinct, so a swapped byte shows.
-FseqData makeSequence (int frames, std::string name = "Speech")
-{
-    FseqData s;
-    s.name = std::move (name);
-    s.frames.resize ((size_t) frames);
-    for (int i = 0; i < frames; ++i)
-    {
-        auto& f = s.frames[(size_t) i];
-        f.pitch = 100.0f + (float) i;
-        for (size_t t = 0; t < 8; ++t)
-        {
-            f.vFreq[t] = 300.0f * (float) (t + 1) + (float) i;
-            f.nFreq[t] = 2000.0f + 700.0f * (float) t + (float) i;
-            f.vLevel[t] = (std::uint8_t) ((i * 7 + (int) t) % 128);
-            f.nLevel[t] = (std::uint8_t) ((i * 3 + 10 * (int) t) % 128);
-        }
-    }
-    s.loopStart = frames / 4;
-    s.loopEnd = frames - 1;
-    s.loopRound = 1;
-    s.noteAssign = 57;
-    return s;
-}
-
 Bytes frameBytes (const Bytes& payload, int frame)
 {
     const auto at = payload.begin() + 32 + 50 * frame;

@@ -58,3 +58,16 @@ TEST (JsonParse, AVoiceWithOverlongNumbersSaturates)
     EXPECT_EQ (v.resonance, INT_MIN);
     EXPECT_EQ (v.algorithm, 87);
 }
+
+// JUCE's parser recurses per level; a hostile file must not reach it.
+TEST (JsonParse, NestingBeyondAnyRealDocumentIsRefused)
+{
+    const auto nested = [] (int depth) {
+        return juce::String::repeatedString ("[", depth) + juce::String::repeatedString ("]", depth);
+    };
+    EXPECT_TRUE (json::parse (nested (64)).isArray());
+    EXPECT_TRUE (json::parse (nested (65)).isVoid());
+    EXPECT_TRUE (json::parse (juce::String::repeatedString ("{\"a\":", 1000000)).isVoid());
+    // Brackets inside strings are text, not nesting.
+    EXPECT_EQ (json::parse ("{\"a\": \"" + juce::String::repeatedString ("[", 1000) + "\"}")["a"].toString().length(), 1000);
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #if defined(__linux__)
  #include <csignal>
  #include <sys/resource.h>
@@ -245,8 +247,23 @@ TEST (UserPresetFile, TextIsCrLfUtf8WithoutBomAndReadsBack)
 
 TEST (UserPresetFile, FolderAndFileNames)
 {
+   #if JUCE_LINUX
+    const auto saved = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const bool wasSet = std::getenv ("XDG_CONFIG_HOME") != nullptr;
+
+    ::setenv ("XDG_CONFIG_HOME", "/tmp/vorel-xdg", 1);
+    EXPECT_EQ (userPresetFolder().getFullPathName(), "/tmp/vorel-xdg/Quenloft/VOREL/Presets");
+    ::setenv ("XDG_CONFIG_HOME", "relative/path", 1); // not absolute: ignored, as XDG says
+    EXPECT_EQ (userPresetFolder(), juce::File ("~/.config/Quenloft/VOREL/Presets"));
+    ::unsetenv ("XDG_CONFIG_HOME");
+    EXPECT_EQ (userPresetFolder(), juce::File ("~/.config/Quenloft/VOREL/Presets"));
+
+    if (wasSet)
+        ::setenv ("XDG_CONFIG_HOME", saved.toRawUTF8(), 1);
+   #else
     EXPECT_TRUE (userPresetFolder().getFullPathName().endsWith ("Application Support/Quenloft/VOREL/Presets"));
     EXPECT_TRUE (userPresetFolder().isAChildOf (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)));
+   #endif
 
     const juce::File folder ("/tmp/presets");
     EXPECT_EQ (userPresetFile (folder, "Pad: A/B?").getFileName(), "Pad AB.json");

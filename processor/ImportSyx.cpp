@@ -1,0 +1,34 @@
+#include "processor/VORELProcessor.h"
+
+#include "processor/SysexImport.h"
+
+juce::String VORELProcessor::importSyx (const juce::File& file)
+{
+    auto scan = qx::fs::syx::scanSyxFile (file);
+
+    // Each sequence is installed as its bulk comes, so the last one stays.
+    for (const auto& seq : scan.sequences)
+    {
+        setFseq (seq, {});
+        setValue ("fseq", 1.0f);
+    }
+
+    if (scan.voices.empty())
+        return scan.message;
+
+    const auto name = juce::String::fromUTF8 (scan.voices.front().name.c_str());
+    {
+        const juce::ScopedLock lock (messageDataLock);
+        importedVoices = std::move (scan.voices);
+        editVoice = importedVoices.front();
+        publishVoice();
+    }
+    notifyUi (onVoiceChanged);
+
+    {
+        const juce::SpinLock::ScopedLockType lock (presetNameLock);
+        presetName = name;
+    }
+    notifyUi (onPresetLoaded);
+    return scan.message;
+}

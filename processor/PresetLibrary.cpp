@@ -1,0 +1,105 @@
+#include "processor/VORELProcessor.h"
+
+#include "core/FseqCodec.h"
+#include "core/JsonParse.h"
+#include "core/PresetFile.h"
+#include "processor/ResourceBundle.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// A real preset with its own 512-frame sequence is about 50 kB; anything far
+// beyond that is not a preset and is not read at all.
+constexpr juce::int64 maxUserPresetBytes = 1 << 20;
+
+// "p01_..._json" and "f01_..._json": a letter, two digits, a JSON resource.
+juce::StringArray resourcesOfKind (const ResourceBundle& resources, juce::juce_wchar letter)
+{
+    juce::StringArray names;
+    for (const auto& name : resources.names)
+        if (name.endsWith ("_json") && name.length() >= 3 && name[0] == letter
+            && juce::CharacterFunctions::isDigit (name[1]) && juce::CharacterFunctions::isDigit (name[2]))
+            names.add (name);
+    names.sort (true);
+    return names;
+}
+
+juce::var parseResource (const ResourceBundle& resources, const juce::String& name)
+{
+    return qx::fs::json::parse (resources.text ? resources.text (name) : juce::String());
+}
+
+// The value of a key of a JSON object as text, or the fallback when the
+// value is no object or lacks the key.
+juce::String textOf (const juce::var& json, const char* key, const juce::String& fallback)
+{
+    if (auto* object = json.getDynamicObject(); object != nullptr && object->hasProperty (key))
+        return object->getProperty (key).toString();
+    return fallback;
+}
+
+} // namespace
+
+std::vector<qx::fs::FseqData> VORELProcessor::readFactorySequences (const ResourceBundle& resources)
+{
+    std::vector<qx::fs::FseqData> library;
+    for (const auto& name : resourcesOfKind (resources, 'f'))
+    {
+        const auto json = parseResource (resources, name);
+        auto seq = qx::fs::fseqFromBase64 (json.getProperty ("data", {}).toString());
+        seq.name = textOf (json, "name", name).toStdString();
+        if (! seq.frames.empty())
+            library.push_back (std::move (seq));
+    }
+    return library;
+}
+
+std::vector<VORELProcessor::PresetEntry> VORELProcessor::readFactoryPresets (const ResourceBundle& resources)
+{
+    std::vector<PresetEntry> entries;
+    for (const auto& name : resourcesOfKind (resources, 'p'))
+    {
+        const auto json = parseResource (resources, name);
+        entries.push_back ({ textOf (json, "name", name), textOf (json, "category", {}), json, true, {} });
+    }
+    return entries;
+}
+
+std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const juce::File& folder)
+{
+    std::vector<PresetEntry> entries;
+    if (! folder.isDirectory())
+        return entries;
+
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.json");
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+    });
+
+    for (const auto& file : files)
+    {
+        if (file.getSize() > maxUserPresetBytes)
+            continue;
+        const auto json = qx::fs::json::parse (file.loadFileAsString());
+        if (json.getDynamicObject() == nullptr && ! json.isArray())
+            continue;
+        entries.push_back ({ textOf (json, "name", file.getFileNameWithoutExtension()), "User", json, false,
+                             file.getFullPathName() });
+    }
+    return entries;
+}
+
+void VORELProcessor::rescanUserPresets()
+{
+    const juce::ScopedLock lock (messageDataLock);
+    programs.erase (std::remove_if (programs.begin(), programs.end(), [] (const PresetEntry& e) { return ! e.factory; }),
+                    programs.end());
+    for (auto& entry : readUserPresets (qx::fs::userPresetFolder()))
+        programs.push_back (std::move (entry));
+
+    // The number stays when its entry moved, but never points past the list.
+    if (currentProgram < 0 || currentProgram >= getNumPrograms())
+        currentProgram = 0;
+}

@@ -1,0 +1,226 @@
+#include "processor/VORELProcessor.h"
+
+#include "core/HostParams.h"
+
+#include <algorithm>
+#include <cmath>
+
+void VORELProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    hostSampleRate = sampleRate;
+    synth.prepare (sampleRate, maximumBlockSize);
+    blockOutL.assign ((size_t) synth.blockSize + 64, 0.0f);
+    blockOutR.assign ((size_t) synth.blockSize + 64, 0.0f);
+}
+
+void VORELProcessor::applyUiEvent (const UiEvent& event, const qx::fs::VoiceData& voice) noexcept
+{
+    auto& engine = synth.engine;
+    if (event.type == UiEvent::reset)
+    {
+        engine.reset();
+        synth.effects.reset();
+        uiKeyDown.fill (false);
+        midiKeyDown.fill (false);
+        return;
+    }
+
+    const int key = event.note & 127;
+    if (event.type == UiEvent::noteOff)
+    {
+        uiKeyDown[(size_t) key] = false;
+        if (! midiKeyDown[(size_t) key]) // a key still held on a MIDI keyboard keeps sounding
+            engine.noteOff (key, synth.part);
+    }
+    else if (event.type == UiEvent::noteOn)
+    {
+        uiKeyDown[(size_t) key] = true;
+        engine.noteOn (key, event.velocity, voice, synth.part);
+    }
+}
+
+void VORELProcessor::drainUiEvents (const qx::fs::VoiceData& voice) noexcept
+{
+    uiEvents.drain ([this, &voice] (const UiEvent& event) { applyUiEvent (event, voice); });
+}
+
+void VORELProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, const qx::fs::VoiceData& voice) noexcept
+{
+    const auto* data = event.data;
+    if (event.numBytes < 1)
+        return;
+    const int status = data[0] & 0xf0;
+
+    if (event.numBytes >= 3 && (status == 0x80 || status == 0x90))
+        midiKeyDown[(size_t) (data[1] & 127)] = status == 0x90 && data[2] > 0;
+
+    if (event.numBytes >= 3 && status == 0xb0)
+        if (auto* param = ccParams[(size_t) (data[1] & 127)])
+        {
+            // The part record was filled at the start of the block, so the
+            // engine hears the new value from the next block on.
+            param->setValueNotifyingHost ((float) (data[2] & 127) / 127.0f);
+            return;
+        }
+
+    // System exclusive and other long messages mean nothing to the engine,
+    // and a message object for them would copy their bytes to the heap.
+    if (event.numBytes <= 3)
+        synth.handleMidi (juce::MidiMessage (data, event.numBytes, 0.0), voice);
+}
+
+void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const double t0 = juce::Time::getMillisecondCounterHiRes();
+
+    const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return;
+
+    wasBypassed = false;
+
+    // Only a block longer than any before grows these (the host broke its
+    // promised maximum); otherwise the block allocates nothing.
+    if (blockOutL.size() < (size_t) n)
+    {
+        blockOutL.resize ((size_t) n);
+        blockOutR.resize ((size_t) n);
+    }
+
+    if (! midi.isEmpty())
+        midiActivity.store (true);
+
+    std::array<float, qx::fs::numHostParams> values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = paramValues[i]->load (std::memory_order_relaxed);
+    qx::fs::fillBlockParams (values.data(), soloMode.load(), synth.part, synth.fx);
+    const float outputDb = values[(size_t) outputRow];
+    synth.outputGain = outputDb > -100.0f ? std::pow (10.0f, outputDb / 20.0f) : 0.0f;
+
+    const auto& voice = voiceSlot.acquire();
+    const auto& fseq = fseqSlot.acquire();
+    drainUiEvents (voice);
+
+    auto& engine = synth.engine;
+    const qx::fs::FseqData* playing = fseq.frames.empty() ? nullptr : &fseq;
+    float* outL = blockOutL.data();
+    float* outR = blockOutR.data();
+
+    auto event = midi.begin();
+    const auto end = midi.end();
+    for (int pos = 0; pos < n;)
+    {
+        for (; event != end && (*event).samplePosition <= pos; ++event)
+            handleMidiEvent (*event, voice);
+
+        const int segmentEnd = event == end ? n : std::clamp ((*event).samplePosition, pos + 1, n);
+        engine.syncMonoMode (synth.part);
+
+        for (int chunk = pos; chunk < segmentEnd; chunk += qx::fs::Synth::kChunk)
+        {
+            const int len = std::min (qx::fs::Synth::kChunk, segmentEnd - chunk);
+            float* l = synth.bufL.data();
+            float* r = synth.bufR.data();
+            engine.process (l, r, len, voice, playing, synth.part);
+            synth.effects.process (l, r, len, synth.fx);
+            for (int i = 0; i < len; ++i)
+            {
+                outL[chunk + i] = l[i] * synth.outputGain;
+                outR[chunk + i] = r[i] * synth.outputGain;
+            }
+        }
+        pos = segmentEnd;
+    }
+    for (; event != end; ++event)
+        handleMidiEvent (*event, voice);
+    midi.clear();
+
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i)
+        sum += outL[i] + outR[i];
+    if (! std::isfinite (sum))
+    {
+        std::fill_n (outL, n, 0.0f);
+        std::fill_n (outR, n, 0.0f);
+        engine.reset();
+        synth.effects.reset();
+    }
+
+    if (! powerOn.load())
+    {
+        std::fill_n (outL, n, 0.0f);
+        std::fill_n (outR, n, 0.0f);
+    }
+
+    const int channels = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+    if (channels >= 2)
+    {
+        buffer.copyFrom (0, 0, outL, n);
+        buffer.copyFrom (1, 0, outR, n);
+    }
+    else if (channels == 1)
+    {
+        float* mono = buffer.getWritePointer (0);
+        for (int i = 0; i < n; ++i)
+            mono[i] = 0.5f * outL[i] + 0.5f * outR[i];
+    }
+    for (int ch = std::max (channels, 0); ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, n);
+
+    publishMeters (n);
+
+    const double t1 = juce::Time::getMillisecondCounterHiRes();
+    const double load = ((t1 - t0) * 0.001) / ((double) n / hostSampleRate);
+    cpuLoad.store (0.9f * cpuLoad.load (std::memory_order_relaxed) + 0.1f * (float) load);
+}
+
+void VORELProcessor::publishMeters (int numSamples) noexcept
+{
+    const float* outL = blockOutL.data();
+    const float* outR = blockOutR.data();
+    int write = scopeWritePos.load (std::memory_order_relaxed);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        scopeBuffer[(size_t) write].store (0.5f * (outL[i] + outR[i]), std::memory_order_relaxed);
+        write = (write + 1) % scopeSize;
+    }
+    scopeWritePos.store (write, std::memory_order_release);
+
+    const auto& engine = synth.engine;
+    for (size_t k = 0; k < opLevels.size(); ++k)
+        opLevels[k].store (engine.liveLevel[k], std::memory_order_relaxed);
+
+    int sounding = 0;
+    const qx::fs::Voice* reading = nullptr; // the first sounding voice whose sequence runs
+    for (const auto& v : engine.voices)
+    {
+        if (! v.active)
+            continue;
+        ++sounding;
+        if (reading == nullptr && v.fseqRunning)
+            reading = &v;
+    }
+    activeVoices.store (sounding, std::memory_order_relaxed);
+    fseqPosition.store (reading != nullptr ? reading->fseqPos : -1.0f, std::memory_order_relaxed);
+
+    for (size_t k = 0; k < keysDown.size(); ++k)
+        keysDown[k].store (uiKeyDown[k] || midiKeyDown[k], std::memory_order_relaxed);
+}
+
+void VORELProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.clear();
+
+    // Editor events keep flowing while bypassed, so the ring never fills up
+    // with stale notes and resets that would all land at once on return.
+    drainUiEvents (voiceSlot.acquire());
+
+    if (! wasBypassed)
+    {
+        synth.engine.allNotesOff();
+        midiKeyDown.fill (false);
+        wasBypassed = true;
+    }
+    midi.clear();
+}

@@ -1,0 +1,172 @@
+#include "processor/SysexImport.h"
+
+#include "core/FseqCodec.h"
+#include "core/VoiceBulk.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace qx::fs::syx
+{
+
+namespace
+{
+constexpr std::uint8_t sysexStart = 0xF0;
+constexpr std::uint8_t sysexEnd = 0xF7;
+
+// F0 43 0n 5E, two count bytes and three address bytes precede the payload.
+constexpr size_t headerBytes = 9;
+constexpr std::uint8_t yamahaId = 0x43;
+constexpr std::uint8_t fs1rModel = 0x5E;
+constexpr std::uint8_t deviceLimit = 0x10;
+
+constexpr size_t minFseqBulkBytes = 432;
+
+bool isVoiceAddress (std::uint8_t high)
+{
+    return (high >= 0x40 && high <= 0x43) || high == 0x51;
+}
+
+bool isFseqAddress (std::uint8_t high)
+{
+    return high == 0x60 || high == 0x61 || high == 0x70;
+}
+
+// The message from its F0 at `start` to its F7 at `end`, when it is an FS1R
+// bulk with room for its header and a checksum.
+std::optional<Bulk> bulkAt (const std::vector<std::uint8_t>& s, size_t start, size_t end)
+{
+    if (end - start <= 10 || s[start + 1] != yamahaId || s[start + 2] >= deviceLimit || s[start + 3] != fs1rModel)
+        return std::nullopt;
+
+    Bulk bulk;
+    bulk.addrHigh = s[start + 6];
+    bulk.addrMid = s[start + 7];
+    bulk.addrLow = s[start + 8];
+    bulk.data.assign (s.begin() + (std::ptrdiff_t) (start + headerBytes), s.begin() + (std::ptrdiff_t) (end - 1));
+    return bulk;
+}
+} // namespace
+
+std::vector<Bulk> parseBulks (const std::vector<std::uint8_t>& s)
+{
+    std::vector<Bulk> bulks;
+    size_t i = 0;
+    while (i < s.size())
+    {
+        if (s[i] != sysexStart)
+        {
+            ++i;
+            continue;
+        }
+        if (i + 1 == s.size())
+            break;
+        if (s[i + 1] == sysexEnd)
+        {
+            ++i;
+            continue;
+        }
+
+        const auto endIt = std::find (s.begin() + (std::ptrdiff_t) (i + 1), s.end(), sysexEnd);
+        if (endIt == s.end())
+            break;
+        const auto end = (size_t) (endIt - s.begin());
+
+        const bool damaged = std::any_of (s.begin() + (std::ptrdiff_t) (i + 1), endIt,
+                                          [] (std::uint8_t b) { return b >= 0x80; });
+        if (! damaged)
+            if (auto bulk = bulkAt (s, i, end))
+                bulks.push_back (std::move (*bulk));
+
+        i = end + 1;
+    }
+    return bulks;
+}
+
+std::vector<std::uint8_t> sysexOfMidiFile (const void* data, size_t size)
+{
+    std::vector<std::uint8_t> stream;
+    juce::MemoryInputStream in (data, size, false);
+    juce::MidiFile midi;
+    if (! midi.readFrom (in, false))
+        return stream;
+
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+    {
+        const auto& track = *midi.getTrack (t);
+        for (int e = 0; e < track.getNumEvents(); ++e)
+        {
+            const auto& message = track.getEventPointer (e)->message;
+            const auto* raw = message.getRawData();
+            const auto length = (size_t) std::max (message.getRawDataSize(), 0);
+            if (length == 0 || raw[0] != sysexStart)
+                continue;
+
+            // The event's bytes after its F0 normally end in F7; when the file
+            // left it out the last byte is real data (the checksum of a bulk)
+            // and is kept, and the F7 is supplied.
+            stream.push_back (sysexStart);
+            stream.insert (stream.end(), raw + 1, raw + length);
+            if (stream.back() != sysexEnd)
+                stream.push_back (sysexEnd);
+        }
+    }
+    return stream;
+}
+
+std::vector<std::uint8_t> sysexStream (const juce::MemoryBlock& fileBytes)
+{
+    const auto* bytes = static_cast<const std::uint8_t*> (fileBytes.getData());
+    const auto size = fileBytes.getSize();
+    if (size > 3 && std::equal (bytes, bytes + 4, "MThd"))
+        return sysexOfMidiFile (bytes, size);
+    return { bytes, bytes + size };
+}
+
+ImportScan classifyBulks (const std::vector<Bulk>& bulks, const juce::String& fallbackName)
+{
+    ImportScan scan;
+    for (const auto& bulk : bulks)
+    {
+        if (isVoiceAddress (bulk.addrHigh) && bulk.data.size() >= (size_t) voicePayloadBytes)
+        {
+            scan.voices.push_back (readVoice (bulk.data));
+        }
+        else if (isFseqAddress (bulk.addrHigh) && bulk.data.size() >= minFseqBulkBytes)
+        {
+            auto seq = readFseq (bulk.data);
+            if (seq.name.empty())
+                seq.name = fallbackName.substring (0, 8).toStdString();
+            scan.sequences.push_back (std::move (seq));
+        }
+    }
+    return scan;
+}
+
+juce::String importSummary (size_t voices, size_t sequences, const juce::String& fileName)
+{
+    if (voices == 0 && sequences == 0)
+        return "No FS1R voice or Fseq found in " + fileName;
+
+    juce::String text ("Imported");
+    if (voices > 0)
+        text << " " << (juce::int64) voices << (voices == 1 ? " voice" : " voices");
+    if (sequences > 0)
+        text << (voices > 0 ? " and " : " ") << (juce::int64) sequences << " Fseq";
+    return text;
+}
+
+ImportScan scanSyxFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return { {}, {}, "Could not read " + file.getFileName() };
+
+    auto scan = classifyBulks (parseBulks (sysexStream (bytes)), file.getFileNameWithoutExtension());
+    scan.message = importSummary (scan.voices.size(), scan.sequences.size(), file.getFileName());
+    return scan;
+}
+
+} // namespace qx::fs::syx

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/VoiceData.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+// Reading FS1R voice and Formant Sequence bulks out of a ".syx" dump or a
+// Standard MIDI File that carries the dump as system-exclusive events. Pure
+// code on its own data: it finds and decodes what a file holds; installing the
+// result in the instrument is the processor's part.
+
+namespace qx::fs::syx
+{
+
+// One FS1R bulk-dump message: the address bytes and the payload between the
+// address and the checksum.
+struct Bulk
+{
+    std::uint8_t addrHigh = 0;
+    std::uint8_t addrMid = 0;
+    std::uint8_t addrLow = 0;
+    std::vector<std::uint8_t> data;
+
+    bool operator== (const Bulk&) const = default;
+};
+
+// The FS1R bulks of a byte stream in stream order. Anything else, damaged
+// messages (a byte of 0x80 or more inside) and an unterminated tail are
+// skipped. Byte count and checksum are not checked.
+std::vector<Bulk> parseBulks (const std::vector<std::uint8_t>& stream);
+
+// The system-exclusive events of a Standard MIDI File, tracks in file order
+// and events in track order, each as one F0 ... F7 message. Empty when the
+// file does not parse.
+std::vector<std::uint8_t> sysexOfMidiFile (const void* data, size_t size);
+
+// The file's bytes as they are, or for a Standard MIDI File (recognised by
+// its "MThd" header whatever its name) its system-exclusive events.
+std::vector<std::uint8_t> sysexStream (const juce::MemoryBlock& fileBytes);
+
+// What an import installs: the sequences in stream order (each becomes the
+// current one in turn) and the voices of the new bank.
+struct ImportScan
+{
+    std::vector<FseqData> sequences;
+    std::vector<VoiceData> voices;
+    juce::String message; // the one-line status text of the outcome
+};
+
+// Decodes the voice and sequence bulks; other addresses and payloads too
+// short for their kind are ignored. A sequence without a name takes the
+// first eight characters of fallbackName.
+ImportScan classifyBulks (const std::vector<Bulk>& bulks, const juce::String& fallbackName);
+
+// "Imported 32 voices and 1 Fseq", or the not-found text naming the file.
+juce::String importSummary (size_t voices, size_t sequences, const juce::String& fileName);
+
+// The whole scan of a file: reading, splitting, decoding and the status text.
+// An unreadable file gives "Could not read <name>" and nothing to install.
+ImportScan scanSyxFile (const juce::File& file);
+
+} // namespace qx::fs::syx

@@ -1,0 +1,104 @@
+#include "processor/VORELProcessor.h"
+#include "tests/support/SyxFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace syxtest;
+
+namespace
+{
+class ImportThroughProcessor : public testing::Test
+{
+protected:
+    ImportThroughProcessor()
+    {
+        p.onFseqChanged = [this] { events.push_back ("fseq " + p.currentFseq.name); };
+        p.onVoiceChanged = [this] { events.push_back ("voice " + p.editVoice.name); };
+        p.onPresetLoaded = [this] { events.push_back ("preset " + presetName().toStdString()); };
+        p.onStatus = [this] { events.push_back ("status"); };
+    }
+
+    juce::String presetName()
+    {
+        const juce::SpinLock::ScopedLockType lock (p.presetNameLock);
+        return p.presetName;
+    }
+
+    float param (const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
+
+    TempFolder folder;
+    VORELProcessor p;
+    std::vector<std::string> events;
+};
+} // namespace
+
+TEST_F (ImportThroughProcessor, VoicesAndSequencesAreInstalledInOrder)
+{
+    p.setValue ("fseq", 0.0f);
+    p.setValue ("volume", 0.25f);
+    p.modified = true;
+    const auto program = p.currentProgram;
+
+    const auto first = makeSequence (100, "First");
+    const auto second = makeSequence (60, "Second");
+    const auto file = folder.write ("mixed.syx", concat ({ fseqBulk (first), voiceBulk (voice (7)), fseqBulk (second, 0x70) }));
+
+    EXPECT_EQ (p.importSyx (file), "Imported 1 voice and 2 Fseq");
+    EXPECT_EQ (events, (std::vector<std::string> { "fseq First", "fseq Second", "voice Bank 7", "preset Bank 7" }));
+
+    EXPECT_EQ (p.currentFseq, asImported (second));
+    EXPECT_EQ (p.fseqRef, "");
+    EXPECT_EQ (p.fseqSlot.acquire(), asImported (second));
+    EXPECT_EQ (param ("fseq"), 1.0f);
+    EXPECT_EQ (param ("fseq_lp_start"), 15.0f);
+    EXPECT_EQ (param ("fseq_lp_end"), 59.0f);
+
+    EXPECT_EQ (p.importedVoices, std::vector<qx::fs::VoiceData> { voice (7) });
+    EXPECT_EQ (p.editVoice, voice (7));
+    EXPECT_EQ (p.voiceSlot.acquire(), voice (7));
+    EXPECT_EQ (presetName(), "Bank 7");
+
+    // Not part of an import.
+    EXPECT_TRUE (p.modified);
+    EXPECT_EQ (p.currentProgram, program);
+    EXPECT_EQ (param ("volume"), 0.25f);
+}
+
+TEST_F (ImportThroughProcessor, ABankReplacesTheLastOneAndSequencesAloneKeepIt)
+{
+    const auto voices = bank (32);
+    EXPECT_EQ (p.importSyx (folder.write ("bank.mid", midiFileOf (voiceBulks (voices)))), "Imported 32 voices");
+    EXPECT_EQ (p.importedVoices, voices);
+    EXPECT_EQ (p.editVoice, voices[0]);
+    EXPECT_EQ (presetName(), "Bank 0");
+
+    p.importSyx (folder.write ("two.syx", concat ({ voiceBulk (voice (40)), voiceBulk (voice (41)) })));
+    EXPECT_EQ (p.importedVoices, (std::vector<qx::fs::VoiceData> { voice (40), voice (41) }));
+
+    events.clear();
+    EXPECT_EQ (p.importSyx (folder.write ("seq.syx", fseqBulk (makeSequence (20, "")))), "Imported 1 Fseq");
+    EXPECT_EQ (events, std::vector<std::string> { "fseq seq" });
+    EXPECT_EQ (p.importedVoices.size(), 2u);
+    EXPECT_EQ (p.editVoice, voice (40));
+    EXPECT_EQ (presetName(), "Bank 40");
+}
+
+TEST_F (ImportThroughProcessor, NothingChangesWithoutAnythingToImport)
+{
+    p.importSyx (folder.write ("bank.syx", concat (voiceBulks (bank (3)))));
+    p.setValue ("fseq", 0.0f);
+    const auto fseq = p.currentFseq;
+    events.clear();
+
+    EXPECT_EQ (p.importSyx (folder.dir.getChildFile ("gone.syx")), "Could not read gone.syx");
+    auto foreign = voiceBulk (voice (9));
+    foreign[1] = 0x41;
+    EXPECT_EQ (p.importSyx (folder.write ("roland.syx", foreign)), "No FS1R voice or Fseq found in roland.syx");
+
+    EXPECT_TRUE (events.empty());
+    EXPECT_EQ (p.importedVoices, bank (3));
+    EXPECT_EQ (p.editVoice, voice (0));
+    EXPECT_EQ (p.currentFseq, fseq);
+    EXPECT_EQ (param ("fseq"), 0.0f);
+    EXPECT_EQ (presetName(), "Bank 0");
+}

@@ -1,0 +1,289 @@
+#include "ProcessorRig.h"
+#include "support/TestSequences.h"
+#include "core/FseqCodec.h"
+#include "core/HostParams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vorel::test;
+
+namespace
+{
+
+juce::MemoryBlock stateOf (VORELProcessor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
+
+void restore (VORELProcessor& p, const juce::MemoryBlock& blob)
+{
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
+juce::MemoryBlock blobOf (const juce::String& xmlText)
+{
+    juce::MemoryBlock blob;
+    if (const auto xml = juce::parseXML (xmlText))
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+    return blob;
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& blob)
+{
+    return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+}
+
+std::vector<float> parameterValues (VORELProcessor& p)
+{
+    std::vector<float> values;
+    for (auto* v : p.paramValues)
+        values.push_back (v->load());
+    return values;
+}
+
+juce::String presetNameOf (VORELProcessor& p)
+{
+    const juce::SpinLock::ScopedLockType lock (p.presetNameLock);
+    return p.presetName;
+}
+
+// Every row away from its default: the top of its range.
+void setAllToMaximum (VORELProcessor& p)
+{
+    for (const auto& row : qx::fs::hostParams())
+        p.setValue (row.id, row.max);
+}
+
+std::vector<qx::fs::FseqData> smallLibrary()
+{
+    return { testSequence ("Alpha", 20, 2, 15), testSequence ("Beta", 30, 4, 25) };
+}
+
+} // namespace
+
+TEST (ProcessorState, TheBlobIsJuceBinaryXmlWithTheStateOnTheRoot)
+{
+    VORELProcessor p;
+    p.setFseq (testSequence ("Own", 12), {});
+    const auto blob = stateOf (p);
+    const auto* bytes = static_cast<const char*> (blob.getData());
+
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) blob.getSize() - 9);
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, (int) blob.getSize() - 9);
+    EXPECT_FALSE (text.containsChar ('\n'));
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "VOREL");
+
+    juce::StringArray attributes;
+    for (int i = 0; i < xml->getNumAttributes(); ++i)
+        attributes.add (xml->getAttributeName (i));
+    EXPECT_EQ (attributes.joinIntoString (","), "presetName,program,voice,fseqData");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), presetNameOf (p));
+    EXPECT_EQ (xml->getStringAttribute ("fseqData"), qx::fs::fseqToBase64 (p.currentFseq));
+    EXPECT_TRUE (xml->getStringAttribute ("voice").startsWith ("{"));
+
+    juce::StringArray ids;
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        ids.add (child->getStringAttribute ("id"));
+        EXPECT_TRUE (child->hasAttribute ("value"));
+    }
+    EXPECT_EQ (ids.size(), qx::fs::numHostParams);
+    for (const auto& row : qx::fs::hostParams())
+        EXPECT_TRUE (ids.contains (row.id)) << row.id;
+
+    // A library sequence goes by its name; no sequence at all writes neither.
+    p.fseqLibrary = smallLibrary();
+    p.setFseqFromLibrary (1);
+    EXPECT_EQ (xmlOf (stateOf (p))->getStringAttribute ("fseqRef"), "Beta");
+    EXPECT_FALSE (xmlOf (stateOf (p))->hasAttribute ("fseqData"));
+    p.setFseq (qx::fs::FseqData(), {});
+    EXPECT_EQ (xmlOf (stateOf (p))->getNumAttributes(), 3);
+}
+
+TEST (ProcessorState, ARestoredInstanceMatchesTheSavedOneAndSoundsTheSame)
+{
+    ProcessorRig source, target;
+    setAllToMaximum (source.p());
+    source.set ("volume", 0.6f);
+    source.set ("rev_send", 0.0f);
+    source.set ("var_send", 0.0f);
+    source.set ("output", -3.0f);
+    source.set ("voices", 8.0f);
+    source.set ("mono", 0.0f);
+    {
+        const juce::SpinLock::ScopedLockType lock (source.p().presetNameLock);
+        source.p().presetName = "Night Choir";
+    }
+    source.p().editVoice.name = "Edited";
+    source.p().editVoice.algorithm = 12;
+    source.p().editVoice.ops[1].level = 80;
+    source.p().commitVoiceEdit();
+    // As it comes back from the state, so both instances play the same frames.
+    source.p().setFseq (qx::fs::fseqFromBase64 (qx::fs::fseqToBase64 (testSequence ("Spoken", 40, 5, 30))), {});
+    source.set ("fseq_lp_end", 33.0f);
+    target.p().modified = false;
+
+    restore (target.p(), stateOf (source.p()));
+
+    EXPECT_EQ (parameterValues (target.p()), parameterValues (source.p()));
+    EXPECT_EQ (presetNameOf (target.p()), "Night Choir");
+    EXPECT_EQ (target.p().getCurrentProgram(), 0);
+    EXPECT_EQ (target.p().editVoice, source.p().editVoice);
+    EXPECT_EQ (target.p().currentFseq, qx::fs::fseqFromBase64 (qx::fs::fseqToBase64 (source.p().currentFseq)));
+    EXPECT_TRUE (target.p().fseqRef.isEmpty());
+    EXPECT_FALSE (target.p().modified); // restoring is not an edit
+
+    for (int b = 0; b < 6; ++b)
+    {
+        for (auto* rig : { &source, &target })
+            if (b == 1)
+                rig->noteOn (57, 20);
+        const juce::AudioBuffer<float> a = source.process();
+        const juce::AudioBuffer<float> c = target.process();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                ASSERT_EQ (a.getSample (ch, i), c.getSample (ch, i)) << "block " << b << " sample " << i;
+    }
+    EXPECT_GT (source.p().activeVoices.load(), 0);
+}
+
+TEST (ProcessorState, LibrarySequencesGoByNameAndKeepTheStatesLoop)
+{
+    VORELProcessor source, target;
+    source.fseqLibrary = target.fseqLibrary = smallLibrary();
+    source.setFseqFromLibrary (1);
+    source.setValue ("fseq_lp_start", 7.0f);
+    source.setValue ("fseq_lp_end", 9.0f);
+
+    restore (target, stateOf (source));
+    EXPECT_EQ (target.currentFseq, target.fseqLibrary[1]);
+    EXPECT_EQ (target.fseqRef, "Beta");
+    EXPECT_EQ (target.apvts.getRawParameterValue ("fseq_lp_start")->load(), 7.0f);
+    EXPECT_EQ (target.apvts.getRawParameterValue ("fseq_lp_end")->load(), 9.0f);
+
+    // A library without that name, and a state without any sequence: empty.
+    VORELProcessor other;
+    other.setFseq (testSequence ("Before", 5), {});
+    restore (other, stateOf (source));
+    EXPECT_EQ (other.currentFseq, qx::fs::FseqData());
+    EXPECT_TRUE (other.fseqRef.isEmpty());
+
+    other.setFseq (testSequence ("Before", 5), {});
+    restore (other, blobOf (R"(<VOREL voice="{}"/>)"));
+    EXPECT_EQ (other.currentFseq, qx::fs::FseqData());
+}
+
+TEST (ProcessorState, MissingKeysTakeTheirDefaultsWithoutLoadingAProgram)
+{
+    VORELProcessor p;
+    {
+        const juce::SpinLock::ScopedLockType lock (p.presetNameLock);
+        p.presetName = "Something";
+    }
+    p.editVoice.algorithm = 30;
+    int loaded = 0, voiceChanged = 0;
+    p.onPresetLoaded = [&] { ++loaded; };
+    p.onVoiceChanged = [&] { ++voiceChanged; };
+
+    restore (p, blobOf (R"(<VOREL><PARAM id="volume" value="0.25"/></VOREL>)"));
+    EXPECT_EQ (presetNameOf (p), "Init");
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.editVoice.algorithm, 30); // no voice in the state: the voice stays
+    EXPECT_EQ (p.apvts.getRawParameterValue ("volume")->load(), 0.25f);
+    EXPECT_EQ (loaded, 1);
+    EXPECT_EQ (voiceChanged, 0);
+
+    // A voice that is not JSON gives the default voice.
+    restore (p, blobOf (R"(<VOREL voice="not json"/>)"));
+    EXPECT_EQ (p.editVoice, qx::fs::VoiceData());
+    EXPECT_EQ (voiceChanged, 1);
+}
+
+TEST (ProcessorState, ValuesNoParameterCanHoldRestoreDefaultsAndProgramsStayInTheList)
+{
+    VORELProcessor p;
+    p.setValue ("pan", 0.5f);
+    p.currentProgram = 0;
+    restore (p, blobOf (R"(<VOREL><PARAM id="volume" value="nan"/><PARAM id="pan" value="-inf"/>)"
+                        R"(<PARAM id="attack" value="1e999"/><PARAM id="voices" value="9"/></VOREL>)"));
+    EXPECT_EQ (p.apvts.getRawParameterValue ("volume")->load(), 0.75f);
+    EXPECT_EQ (p.apvts.getRawParameterValue ("pan")->load(), 0.0f);
+    EXPECT_EQ (p.apvts.getRawParameterValue ("attack")->load(), 0.0f);
+    EXPECT_EQ (p.apvts.getRawParameterValue ("voices")->load(), 9.0f);
+
+    // A number the program list does not hold selects program 0.
+    const juce::String outside[] = { "-1", juce::String (p.getNumPrograms()), "1e999", "nan", "99999999999999999999" };
+    for (const auto& program : outside)
+    {
+        p.currentProgram = p.getNumPrograms() - 1;
+        restore (p, blobOf ("<VOREL program=\"" + program + "\"/>"));
+        EXPECT_EQ (p.currentProgram, 0) << program;
+    }
+}
+
+TEST (ProcessorState, RestoringKeepsNotesSounding)
+{
+    ProcessorRig rig;
+    rig.noteOn (60);
+    rig.process();
+    VORELProcessor other;
+    restore (rig.p(), stateOf (other));
+    EXPECT_GT (rms (rig.process()), 1e-3);
+    EXPECT_EQ (rig.p().activeVoices.load(), 1);
+}
+
+TEST (ProcessorState, BadAndForeignBlobsChangeAndAnnounceNothing)
+{
+    VORELProcessor source;
+    source.setValue ("volume", 0.1f);
+    const auto good = stateOf (source);
+
+    std::vector<juce::MemoryBlock> bad;
+    for (size_t n = 0; n <= 8; ++n)
+        bad.emplace_back (good.getData(), n);
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+    bad.push_back (wrongMagic);
+    for (juce::uint32 length : { 0u, 0x80000000u })
+    {
+        auto b = good;
+        const auto le = juce::ByteOrder::swapIfBigEndian (length);
+        std::memcpy (static_cast<char*> (b.getData()) + 4, &le, 4);
+        bad.push_back (b);
+    }
+    auto truncatedXml = good;
+    truncatedXml.setSize (40);
+    bad.push_back (truncatedXml);
+    // Another instrument's state: well-formed, with keys that look like ours.
+    bad.push_back (blobOf (R"(<OTHER presetName="Foreign" voice="{}"><PARAM id="volume" value="0.9"/></OTHER>)"));
+
+    VORELProcessor p;
+    int announced = 0;
+    p.onPresetLoaded = p.onVoiceChanged = p.onFseqChanged = [&] { ++announced; };
+    const auto before = parameterValues (p);
+    const auto name = presetNameOf (p);
+    for (size_t i = 0; i < bad.size(); ++i)
+    {
+        restore (p, bad[i]);
+        EXPECT_EQ (parameterValues (p), before) << i;
+        EXPECT_EQ (presetNameOf (p), name) << i;
+    }
+    EXPECT_EQ (announced, 0);
+
+    // A length field beyond the data: the bytes present are read.
+    auto longer = good;
+    const auto le = juce::ByteOrder::swapIfBigEndian ((juce::uint32) good.getSize() * 4);
+    std::memcpy (static_cast<char*> (longer.getData()) + 4, &le, 4);
+    restore (p, longer);
+    EXPECT_EQ (p.apvts.getRawParameterValue ("volume")->load(), 0.1f);
+}
