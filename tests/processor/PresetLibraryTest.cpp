@@ -300,10 +300,11 @@ TEST (LibraryAndValues, LookupsAndOutOfRangeRequestsChangeNothing)
 
     int announced = 0;
     p.onFseqChanged = [&] { ++announced; };
+    const auto current = p.currentFseq;
     p.setFseqFromLibrary (2);
     p.setFseqFromLibrary (-1);
     EXPECT_EQ (announced, 0);
-    EXPECT_EQ (p.currentFseq, qx::fs::FseqData());
+    EXPECT_EQ (p.currentFseq, current);
 
     const auto before = valueOf (p, "volume");
     p.setValue ("no_such_id", 1.0f);

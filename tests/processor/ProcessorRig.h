@@ -21,10 +21,12 @@ struct ProcessorRig
         : block (blockSize)
     {
         processor->prepareToPlay (sampleRate, blockSize);
+        // The default voice with no sequence, whatever program 0 holds.
+        processor->loadPresetData (qx::fs::Preset {});
         // Effects with long tails would blur where sound starts and stops.
         set ("rev_send", 0.0f);
         set ("var_send", 0.0f);
-        // Takes the reset that loading program 0 pushed, as a host's first block would.
+        // Takes the reset that loading pushed, as a host's first block would.
         process();
     }
 
