@@ -2,6 +2,7 @@
 #include "core/SysexBulk.h"
 #include "core/SyxExport.h"
 #include "core/VoiceBulk.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@ namespace
 class SyxExport : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("vorel-syx-export", "", false);
-        ASSERT_TRUE (dir.createDirectory());
-    }
-
-    void TearDown() override { dir.deleteRecursively(); }
-
     static Bytes contents (const juce::File& f)
     {
         juce::MemoryBlock block;
@@ -31,7 +23,8 @@ protected:
         return { b, b + block.getSize() };
     }
 
-    juce::File dir;
+    qx::fs::test::TempFolder temp;
+    const juce::File& dir = temp.dir;
 };
 
 VoiceData someVoice()

@@ -1,5 +1,6 @@
 #include "processor/AudioFileInput.h"
 #include "tests/support/SyntheticVoice.h"
+#include "tests/support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -12,15 +13,6 @@ namespace
 class RecordingFiles : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("vorel-recordings", "", false);
-        ASSERT_TRUE (dir.createDirectory().wasOk());
-    }
-
-    void TearDown() override { dir.deleteRecursively(); }
-
     // Writes the channels through one of the framework's formats.
     juce::File write (const juce::String& name, juce::AudioFormat& format, double rate, int bits,
                       const std::vector<std::vector<float>>& channels) const
@@ -68,7 +60,8 @@ protected:
         return file;
     }
 
-    juce::File dir;
+    qx::fs::test::TempFolder temp;
+    const juce::File& dir = temp.dir;
 };
 } // namespace
 
