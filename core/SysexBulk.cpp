@@ -7,13 +7,10 @@ std::vector<std::uint8_t> wrap (std::uint8_t addrHigh, std::uint8_t addrMid, std
                                 const std::vector<std::uint8_t>& payload)
 {
     const auto n = payload.size();
-    std::vector<std::uint8_t> msg;
-    msg.reserve (n + 11);
-    msg.insert (msg.end(), { 0xF0, 0x43, 0x00, 0x5E });
-
     const auto countHi = (std::uint8_t) ((n >> 7) & 0x7F);
     const auto countLo = (std::uint8_t) (n & 0x7F);
-    msg.insert (msg.end(), { countHi, countLo, addrHigh, addrMid, addrLow });
+    std::vector<std::uint8_t> msg { 0xF0, 0x43, 0x00, 0x5E, countHi, countLo, addrHigh, addrMid, addrLow };
+    msg.reserve (n + 11);
 
     unsigned sum = 0u + countHi + countLo + addrHigh + addrMid + addrLow;
     for (auto b : payload)
