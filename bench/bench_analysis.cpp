@@ -1,7 +1,7 @@
 // Time to analyse the longest excerpt the instrument reads (4.2 s at
 // 44.1 kHz) into a Formant Sequence. Target: well under 0.5 s on one core.
 
-#include "processor/Analysis.h"
+#include "processor/analysis/Analysis.h"
 #include "tests/support/SyntheticVoice.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // stage on: an insertion, a variation, the reverb, the DC blocker, the shelves
 // (away from 0 dB) and the limiter (driven). Run by hand on a Release build.
 
-#include "core/Effects.h"
+#include "core/effects/Effects.h"
 
 #include <algorithm>
 #include <chrono>

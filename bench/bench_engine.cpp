@@ -2,7 +2,7 @@
 // on one core, at 48 kHz in 256-sample blocks, for one voice and for 32
 // voices with every operator busy. Run by hand on a Release build.
 
-#include "core/Synth.h"
+#include "core/engine/Synth.h"
 
 #include <algorithm>
 #include <cstdio>

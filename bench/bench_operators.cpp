@@ -5,8 +5,8 @@
 // voice (where independent operators overlap in the processor).
 // Run a Release build: build-rel/bench/bench_operators
 
-#include "core/FormOperator.h"
-#include "core/NoiseOperator.h"
+#include "core/dsp/FormOperator.h"
+#include "core/dsp/NoiseOperator.h"
 
 #include <algorithm>
 #include <array>

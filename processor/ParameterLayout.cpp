@@ -1,6 +1,6 @@
 #include "processor/VORELProcessor.h"
 
-#include "core/HostParams.h"
+#include "core/model/HostParams.h"
 
 #include <memory>
 

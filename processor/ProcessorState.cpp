@@ -1,8 +1,8 @@
 #include "processor/VORELProcessor.h"
 
-#include "core/FseqCodec.h"
-#include "core/JsonParse.h"
-#include "core/VoiceJson.h"
+#include "core/fs1r/FseqCodec.h"
+#include "core/model/JsonParse.h"
+#include "core/model/VoiceJson.h"
 
 #include <cmath>
 

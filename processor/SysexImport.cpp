@@ -1,7 +1,7 @@
 #include "processor/SysexImport.h"
 
-#include "core/FseqCodec.h"
-#include "core/VoiceBulk.h"
+#include "core/fs1r/FseqCodec.h"
+#include "core/fs1r/VoiceBulk.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/PresetJson.h"
-#include "core/Synth.h"
-#include "core/VoiceData.h"
+#include "core/preset/PresetJson.h"
+#include "core/engine/Synth.h"
+#include "core/model/VoiceData.h"
 #include "processor/TripleSlot.h"
 #include "processor/UiEventRing.h"
 

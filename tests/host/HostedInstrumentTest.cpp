@@ -1,4 +1,4 @@
-#include "core/HostParams.h"
+#include "core/model/HostParams.h"
 #include "host/HostedPlugin.h"
 #include "support/BufferMeasures.h"
 

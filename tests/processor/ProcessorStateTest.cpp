@@ -1,7 +1,7 @@
 #include "ProcessorRig.h"
 #include "support/TestSequences.h"
-#include "core/FseqCodec.h"
-#include "core/HostParams.h"
+#include "core/fs1r/FseqCodec.h"
+#include "core/model/HostParams.h"
 
 #include <gtest/gtest.h>
 

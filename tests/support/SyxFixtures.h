@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/FseqCodec.h"
-#include "core/SysexBulk.h"
-#include "core/VoiceBulk.h"
+#include "core/fs1r/FseqCodec.h"
+#include "core/fs1r/SysexBulk.h"
+#include "core/fs1r/VoiceBulk.h"
 #include "tests/support/TempFolder.h"
 #include "support/TestSequences.h"
 

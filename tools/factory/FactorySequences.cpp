@@ -2,9 +2,9 @@
 
 #include "PitchRepair.h"
 #include "SpeechFit.h"
-#include "core/VowelSequence.h"
-#include "processor/Analysis.h"
-#include "processor/AudioFileInput.h"
+#include "core/fs1r/VowelSequence.h"
+#include "processor/analysis/Analysis.h"
+#include "processor/analysis/AudioFileInput.h"
 
 namespace qx::fs::factory
 {

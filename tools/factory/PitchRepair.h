@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/VoiceData.h"
+#include "core/model/VoiceData.h"
 
 // The analysis's pitch search now and then lands an octave or two off, for a
 // few frames at a glide or through a whole consonant; played back in the

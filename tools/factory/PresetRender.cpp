@@ -1,7 +1,7 @@
 #include "PresetRender.h"
 
-#include "core/JsonParse.h"
-#include "core/PresetJson.h"
+#include "core/model/JsonParse.h"
+#include "core/preset/PresetJson.h"
 #include "tests/support/DemoRender.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

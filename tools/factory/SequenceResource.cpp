@@ -1,7 +1,7 @@
 #include "SequenceResource.h"
 
-#include "core/Base64.h"
-#include "core/FseqCodec.h"
+#include "core/fs1r/Base64.h"
+#include "core/fs1r/FseqCodec.h"
 
 namespace qx::fs::factory
 {

@@ -1,6 +1,6 @@
 #include "SpeechFit.h"
 
-#include "processor/Analysis.h"
+#include "processor/analysis/Analysis.h"
 
 #include <algorithm>
 #include <cmath>

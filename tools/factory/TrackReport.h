@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/VoiceData.h"
+#include "core/model/VoiceData.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,0 +1,197 @@
+#include "core/engine/Engine.h"
+#include "core/engine/EngineLaws.h"
+#include "core/engine/FseqPlayhead.h"
+#include "core/engine/OperatorLevel.h"
+#include "core/dsp/VoiceFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The control step of one voice, once per 16-sample block: glide, LFOs,
+// pitch, sequence, each operator's frequency, shape and gain (in
+// EngineOperatorControl.cpp), filter settings, pan and the end of the voice.
+// What every voice shares is worked out once per render call.
+
+namespace qx::fs
+{
+
+namespace
+{
+    float lfoRateHz (int speed, float scale) noexcept
+    {
+        // 0.0645 Hz to 51.5 Hz over the speed range.
+        return 0.0645f * std::exp (6.6825f * (float) speed / scale);
+    }
+}
+
+void Engine::prepareCall (CallContext& cc, const VoiceData& voice, const FseqData* fseq, const PartParams& part) const noexcept
+{
+    cc.c = controllerAmounts (part, modWheel, aftertouch);
+    const auto& c = cc.c;
+    cc.seqPlays = fseq != nullptr && part.fseq && ! fseq->frames.empty();
+
+    cc.lfo1Hz = lfoRateHz (std::clamp (voice.lfo1Speed + part.lfo1_rate * 99 / 127, 0, 99), 99.0f);
+    cc.lfo2Hz = lfoRateHz (std::clamp (voice.lfo2Speed + part.lfo2_rate, 0, 127), 127.0f);
+    cc.pmd = std::clamp (((float) part.lfo1_pmd * 99.0f / 127.0f + (float) voice.lfo1Pmd) / 99.0f + c (destLfo1PitchMod),
+                         0.0f, 1.0f);
+    cc.amd = std::clamp ((float) voice.lfo1Amd / 99.0f + c (destLfo1AmpMod), 0.0f, 1.0f);
+    cc.fmd = std::clamp ((float) voice.lfo1Fmd / 99.0f + c (destLfo1FreqMod), 0.0f, 1.0f);
+
+    cc.knobs = {};
+    applyKnobSlots (cc.knobs, voice.formantKnob, knobPosition (part.formant, c (destFormant)));
+    applyKnobSlots (cc.knobs, voice.fmKnob, knobPosition (part.fm, c (destFm)));
+
+    const float balance = std::clamp ((float) part.vn_balance / 64.0f + c (destVnBalance), -1.0f, 1.0f);
+    cc.voicedGain = balance > 0.0f ? 1.0f - balance : 1.0f;
+    cc.unvoicedGain = balance < 0.0f ? 1.0f + balance : 1.0f;
+    if (part.soloMode == 1)
+        cc.unvoicedGain = 0.0f;
+    else if (part.soloMode == 2)
+        cc.voicedGain = 0.0f;
+
+    // Equal power: -3 dB each at the centre.
+    const float pan = std::clamp (part.pan, -1.0f, 1.0f);
+    cc.panL = std::sqrt ((1.0f - pan) * 0.5f);
+    cc.panR = std::sqrt ((1.0f + pan) * 0.5f);
+
+    const float freqBias = c (destFreqBias) / 7.0f * 12.0f;
+    const float egBias = c (destAmpEgBias) / 7.0f * 24.0f;
+    const float bandwidthBias = 4.0f * c (destVoicedBandwidth);
+
+    for (size_t k = 0; k < 8; ++k)
+    {
+        const VoicedOp& o = voice.ops[k];
+        const float offset = cc.knobs.freq[0][k];
+        cc.offsetFactor[k] = laws::semitoneFactor (offset);
+        cc.ratioHz[k] = (o.coarse == 0 ? 0.5f : (float) o.coarse) * (1.0f + (float) o.fine / 100.0f) * cc.offsetFactor[k];
+        cc.fixedSemis[k] = 12.0f * ((float) o.coarse + (float) o.fine / 128.0f - 16.0f) + offset + (float) o.freqBias * freqBias;
+        cc.transposeFactor[k] = laws::semitoneFactor ((float) o.transpose);
+        const float bw = std::clamp ((float) o.bwRes + (float) o.bwBias * bandwidthBias + cc.knobs.width[0][k], 0.0f, 99.0f);
+        cc.bandwidthHz[k] = 3.1f * fastExp2 (bw / 8.0f);
+
+        float db = cc.knobs.level[0][k] + (float) o.egBias * egBias;
+        if (! (cc.seqPlays && o.fseq))
+            db += outputLevelDb (o.level);
+        if ((carrierMask >> k) & 1u)
+            db += -1.5f * (float) voice.carrierAtt[k];
+        cc.staticDb[k] = db;
+
+        const UnvoicedOp& n = voice.nops[k];
+        const float noiseOffset = (float) n.transpose + cc.knobs.freq[1][k];
+        cc.noiseShift[k] = laws::semitoneFactor (noiseOffset);
+        cc.noiseSemis[k] = 12.0f * ((float) n.coarse + (float) n.fine / 128.0f - 16.0f) + (float) n.freqBias * freqBias
+                           + noiseOffset;
+        // Compared as float first: a band far out of range must not overflow the int.
+        cc.noiseBand[k] = (int) std::clamp ((float) n.bwBias * bandwidthBias + (float) n.bandwidth + cc.knobs.width[1][k] + 0.5f,
+                                            0.0f, 99.0f);
+
+        float ndb = cc.knobs.level[1][k] + (float) n.egBias * egBias;
+        if (! (cc.seqPlays && n.fseq))
+            ndb += outputLevelDb (n.level);
+        cc.staticDb[8 + k] = ndb;
+    }
+}
+
+void Engine::setBlockLength (CallContext& cc, int samples, float dt) const noexcept
+{
+    if (samples == cc.blockSamples && dt == cc.dt)
+        return;
+    cc.blockSamples = samples;
+    cc.dt = dt;
+    cc.perSample = 1.0f / (float) samples;
+    cc.fseqSmooth = 1.0f - std::exp (-dt / 0.0016f);
+}
+
+void Engine::control (Voice& v, const VoiceData& voice, const FseqData* fseq, const PartParams& part, float dt) noexcept
+{
+    CallContext cc;
+    prepareCall (cc, voice, fseq, part);
+    setBlockLength (cc, std::max (1, (int) std::lround (dt * sampleRate)), dt);
+    controlBlock (v, voice, fseq, part, cc);
+}
+
+void Engine::controlBlock (Voice& v, const VoiceData& voice, const FseqData* fseq, const PartParams& part,
+                           const CallContext& cc) noexcept
+{
+    const float dt = cc.dt;
+
+    if (v.glideRate > 0.0f)
+    {
+        const float step = v.glideRate * dt;
+        const float dist = (float) v.targetNote - v.pitch;
+        if (std::abs (dist) <= step)
+        {
+            v.pitch = (float) v.targetNote;
+            v.glideRate = 0.0f;
+        }
+        else
+        {
+            v.pitch += dist > 0.0f ? step : -step;
+        }
+    }
+
+    const float l1 = v.lfo1.process (cc.lfo1Hz, voice.lfo1Wave, dt);
+    const float l2 = v.lfo2.process (cc.lfo2Hz, voice.lfo2Wave, dt);
+
+    const float pegSemis = v.pitchEg.process (dt);
+    float pitch = (float) part.note_shift + (float) voice.noteShift + v.pitch + pegSemis
+                  + pitchBend * (float) (pitchBend >= 0.0f ? part.bend_up : part.bend_down)
+                  + (float) part.detune * 0.0078f;
+
+    BlockContext b { cc, voice, part };
+    FseqFrame frame;
+    if (cc.seqPlays)
+    {
+        advanceFseqPlayhead (v, *fseq, part, cc.c, dt);
+        readFseqFrame (v, *fseq, part.fseq_smooth, frame);
+        if (part.fseq_pitch == 0)
+            pitch += fseqPitchOffset (frame.pitch, fseq->noteAssign);
+        b.frame = &frame;
+    }
+
+    b.noteHz = laws::semitonesHz (pitch - 69.0f);
+    b.vibrato = l1 * cc.pmd * cc.pmd * 12.0f;
+    b.fixedLfo = l1 * cc.fmd * 12.0f;
+    b.detuneScale = fastExp2 (-(float) (v.note - 60) / 36.0f);
+    b.ampLfo = -0.5f * 24.0f * cc.amd / 8.0f * (l1 + 1.0f);
+    b.seqLevelDb = (v.velocity - 1.0f) * (float) part.fseq_vel_level / 64.0f * 24.0f;
+
+    controlVoiced (v, b);
+    controlUnvoiced (v, b);
+    controlFilter (v, voice, part, cc.c, l1, l2, dt);
+    v.panL = cc.panL;
+    v.panR = cc.panR;
+
+    // The voice ends once every carrier and unvoiced operator in use is silent.
+    if (! v.gate)
+    {
+        bool finished = true;
+        for (int k = 0; k < 8 && finished; ++k)
+        {
+            const auto bit = 1u << k;
+            if ((carrierMask & usedVoiced & bit) != 0 && v.ampEg[(size_t) k].stage != AmpEg::finished)
+                finished = false;
+            if ((usedUnvoiced & bit) != 0 && v.ampEg[(size_t) k + 8].stage != AmpEg::finished)
+                finished = false;
+        }
+        if (finished)
+            v.active = false;
+    }
+}
+
+void Engine::controlFilter (Voice& v, const VoiceData& voice, const PartParams& part, const ControllerAmounts& c,
+                            float lfo1, float lfo2, float dt) noexcept
+{
+    FilterMod mod;
+    mod.envelope = v.filterEg.process (dt);
+    mod.lfo1 = lfo1;
+    mod.lfo2 = lfo2;
+    mod.lfo1FilterMod = c (destLfo1FilterMod);
+    mod.cutoffMod = c (destCutoff);
+    v.cutoffHz = filterCutoffHz (voice, part, mod, v.velocity, v.note);
+    v.filterRes = filterResonance (voice, part, v.velocity);
+    if (part.filter)
+        filterCoefficients (voice.filterType, v.cutoffHz, v.filterRes, sampleRate, v.filterCoef);
+}
+
+} // namespace qx::fs

@@ -1,0 +1,192 @@
+#include "core/dsp/Algorithm.h"
+#include "core/engine/Engine.h"
+#include "core/dsp/FastMath.h"
+#include "core/dsp/VoiceFilter.h"
+
+#include <algorithm>
+
+// Turns the active voices into a stereo buffer: per voice, 16-sample control
+// blocks, each rendered with the operators in algorithm order, mixed,
+// soft-clipped, filtered and panned.
+
+namespace qx::fs
+{
+
+void Engine::prepareAlgorithm (const VoiceData& voice) noexcept
+{
+    const AlgoRow& row = algorithm (voice.algorithm);
+    for (int k = 0; k < 8; ++k)
+        modCount[k] = modulatorList (row, k, std::span<std::uint8_t, 8> (modSrc[k], 8));
+    carrierMask = row.carriers;
+    fbSrc = row.feedbackSrc;
+    fbDst = row.feedbackDst;
+    fbGain = feedbackGain (voice.feedback, row);
+
+    usedVoiced = 0;
+    usedUnvoiced = 0;
+    for (int k = 0; k < 8; ++k)
+    {
+        if (voice.ops[(size_t) k].level > 0 || voice.ops[(size_t) k].fseq)
+            usedVoiced |= (std::uint8_t) (1u << k);
+        if (voice.nops[(size_t) k].level > 0 || voice.nops[(size_t) k].fseq)
+            usedUnvoiced |= (std::uint8_t) (1u << k);
+    }
+}
+
+void Engine::process (float* left, float* right, int n, const VoiceData& voice, const FseqData* fseq,
+                      const PartParams& part) noexcept
+{
+    if (n > 0)
+    {
+        std::fill_n (left, n, 0.0f);
+        std::fill_n (right, n, 0.0f);
+    }
+
+    prepareAlgorithm (voice);
+    if (fseq != nullptr && (! part.fseq || fseq->frames.empty()))
+        fseq = nullptr;
+    prepareCall (call, voice, fseq, part);
+
+    float* const mono = scratch.data();
+    // Far beyond its -12..12 dB, a stored input gain would overflow the
+    // filter's drive to infinity; +-96 dB keeps every real setting exact.
+    const int inputGain = std::clamp (voice.inputGain, -96, 96);
+    for (auto& v : voices)
+    {
+        for (int pos = 0; v.active && pos < n; pos += kControlBlock)
+        {
+            const int len = std::min (kControlBlock, n - pos);
+            setBlockLength (call, len, (float) len / sampleRate);
+            controlBlock (v, voice, fseq, part, call);
+            // A voice that ends in this block still renders it.
+            renderSamples (v, call, mono, len);
+            if (part.filter)
+                filterBlock (mono, len, voice.filterType, inputGain, v.filterCoef, v.filterState);
+            for (int i = 0; i < len; ++i)
+            {
+                left[pos + i] += mono[i] * v.panL;
+                right[pos + i] += mono[i] * v.panR;
+            }
+        }
+    }
+
+    liveLevel = {};
+    for (const auto& v : voices)
+        if (v.active)
+            for (size_t k = 0; k < liveLevel.size(); ++k)
+                liveLevel[k] = std::max (liveLevel[k], v.gain[k]);
+
+    const float volume = part.volume * part.volume;
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] *= volume;
+        right[i] *= volume;
+    }
+}
+
+void Engine::renderSamples (Voice& v, const CallContext& cc, float* out, int len) noexcept
+{
+    // When the feedback goes from a higher operator back to a lower one, the
+    // destination hears the source's two previous samples, so the operators
+    // must take turns sample by sample. Otherwise each operator renders the
+    // whole block before the next one, which keeps its state in registers.
+    const bool crossFeedback = fbSrc >= 0 && fbSrc != fbDst && fbGain != 0.0f;
+    const int step = crossFeedback ? 1 : len;
+    for (int pos = 0; pos < len; pos += step)
+        renderOperators (v, cc, out + pos, step);
+}
+
+void Engine::renderOperators (Voice& v, const CallContext& cc, float* out, int len) noexcept
+{
+    float opOut[8][kControlBlock];
+    float voiced[kControlBlock] {};
+    float unvoiced[kControlBlock] {};
+
+    const auto liveVoiced = (std::uint8_t) (usedVoiced & ~v.silentVoiced);
+    for (int k = 0; k < 8; ++k)
+    {
+        float* const o = opOut[k];
+        if (((liveVoiced >> k) & 1u) == 0)
+        {
+            std::fill_n (o, len, 0.0f);
+            continue;
+        }
+
+        float pm[kControlBlock] {};
+        for (int m = 0; m < modCount[k]; ++m)
+        {
+            const float* src = opOut[modSrc[k][m]];
+            for (int i = 0; i < len; ++i)
+                pm[i] += src[i];
+        }
+        for (int i = 0; i < len; ++i)
+            pm[i] *= kModulationIndex;
+
+        // A local copy: no call inside tick() can reach it, so its state
+        // stays in registers for the whole block.
+        FormOperator op = v.ops[(size_t) k];
+        float g = v.gain[(size_t) k];
+        const float gi = v.gainInc[(size_t) k];
+
+        if (k == fbDst && fbSrc == k)
+        {
+            const float fb = fbGain * 0.5f;
+            float h0 = v.fbHist[0], h1 = v.fbHist[1];
+            for (int i = 0; i < len; ++i)
+            {
+                const float y = op.tick (pm[i] + (h0 + h1) * fb) * g;
+                g += gi;
+                o[i] = y;
+                h1 = h0;
+                h0 = y;
+            }
+        }
+        else
+        {
+            if (k == fbDst) // a higher operator feeds back: here len is 1
+                pm[0] += (v.fbHist[0] + v.fbHist[1]) * fbGain * 0.5f;
+            for (int i = 0; i < len; ++i)
+            {
+                o[i] = op.tick (pm[i]) * g;
+                g += gi;
+            }
+        }
+        v.gain[(size_t) k] = g;
+        v.ops[(size_t) k] = op;
+
+        if ((carrierMask >> k) & 1u)
+            for (int i = 0; i < len; ++i)
+                voiced[i] += o[i];
+    }
+
+    if (fbSrc >= 0)
+    {
+        const float* src = opOut[fbSrc];
+        v.fbHist[1] = len >= 2 ? src[len - 2] : v.fbHist[0];
+        v.fbHist[0] = src[len - 1];
+    }
+
+    const auto liveUnvoiced = (std::uint8_t) (usedUnvoiced & ~v.silentUnvoiced);
+    for (int k = 0; k < 8; ++k)
+    {
+        if (((liveUnvoiced >> k) & 1u) == 0)
+            continue;
+        NoiseOperator op = v.nops[(size_t) k];
+        float g = v.gain[8 + (size_t) k];
+        const float gi = v.gainInc[8 + (size_t) k];
+        for (int i = 0; i < len; ++i)
+        {
+            unvoiced[i] += op.tick() * g;
+            g += gi;
+        }
+        v.gain[8 + (size_t) k] = g;
+        v.nops[(size_t) k] = op;
+    }
+
+    const float gv = cc.voicedGain * 0.5f;
+    const float gu = cc.unvoicedGain * 0.5f;
+    for (int i = 0; i < len; ++i)
+        out[i] = 2.0f * fastTanh (voiced[i] * gv + unvoiced[i] * gu);
+}
+
+} // namespace qx::fs

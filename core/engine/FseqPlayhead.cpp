@@ -1,0 +1,130 @@
+#include "core/engine/FseqPlayhead.h"
+
+#include "core/engine/Voice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qx::fs
+{
+
+void startFseqPlayhead (Voice& v, const PartParams& part, float velocity) noexcept
+{
+    v.fseqPos = (float) part.fseq_start;
+    v.fseqDir = 1;
+    v.fseqRunning = false;
+    v.fseqLoopHeld = true;
+    v.fseqDelay = (float) part.fseq_delay * 0.02f;
+    // Soft notes play the sequence slower, down to 0.1 at depth 7 and velocity 0.
+    v.fseqSpeed = 1.0f + (1.0f - velocity) * (-(float) part.fseq_vel_speed / 7.0f) * 0.9f;
+}
+
+void advanceFseqPlayhead (Voice& v, const FseqData& seq, const PartParams& part,
+                          const ControllerAmounts& c, float dt) noexcept
+{
+    const int last = (int) seq.frames.size() - 1;
+
+    // A key released before its delay ends never starts the sequence, and a
+    // sequence that has run to its end is not restarted.
+    if (v.fseqDelay > 0.0f)
+        v.fseqDelay -= dt;
+    else if (! v.fseqRunning && v.gate && v.fseqPos <= (float) part.fseq_start + 0.001f)
+        v.fseqRunning = true;
+
+    if (c.routed (destFormantScratch))
+    {
+        v.fseqPos = std::clamp (c (destFormantScratch), 0.0f, 1.0f) * (float) last;
+        v.fseqRunning = true;
+        return;
+    }
+
+    const float speed = std::clamp ((1.0f + c (destFseqSpeed)) * part.fseqSpeed * v.fseqSpeed, 0.02f, 10.0f);
+
+    int loopStart, loopEnd;
+    bool round;
+    if (part.loopEnd < 1)
+    {
+        loopStart = std::clamp (seq.loopStart, 0, last);
+        loopEnd = std::clamp (seq.loopEnd, 0, last);
+        round = seq.loopRound == 1;
+    }
+    else
+    {
+        loopStart = std::clamp (part.loopStart, 0, last);
+        loopEnd = std::min (part.loopEnd, last);
+        round = part.loopRound == 1;
+    }
+
+    if (! v.fseqRunning)
+        return;
+
+    const bool looping = v.fseqLoopHeld && loopStart < loopEnd;
+    v.fseqPos += (float) v.fseqDir * dt * kFseqFramesPerSecond * speed;
+
+    if (looping)
+    {
+        if (round)
+        {
+            if (v.fseqPos >= (float) loopEnd)
+            {
+                v.fseqPos = (float) loopEnd;
+                v.fseqDir = -1;
+            }
+            else if (v.fseqDir < 0 && v.fseqPos <= (float) loopStart)
+            {
+                v.fseqPos = (float) loopStart;
+                v.fseqDir = 1;
+            }
+        }
+        else if (v.fseqPos >= (float) loopEnd)
+        {
+            v.fseqPos = v.fseqPos - (float) loopEnd + (float) loopStart; // the overshoot carries over
+        }
+    }
+    else
+    {
+        v.fseqDir = 1;
+    }
+
+    if (v.fseqPos >= (float) last)
+    {
+        v.fseqPos = (float) last;
+        v.fseqRunning = looping; // without a loop the playhead stops on the last frame
+    }
+}
+
+void readFseqFrame (const Voice& v, const FseqData& seq, bool smooth, FseqFrame& out) noexcept
+{
+    const int last = (int) seq.frames.size() - 1;
+    // Compared as float first: a huge position must not overflow the int conversion.
+    const int x = v.fseqPos >= (float) last ? last : std::max (0, (int) v.fseqPos);
+    const auto& a = seq.frames[(size_t) x];
+
+    if (! smooth || x >= last)
+    {
+        out = a;
+        return;
+    }
+
+    const auto& b = seq.frames[(size_t) x + 1];
+    const float t = v.fseqPos - (float) x;
+    const auto lerp = [t] (float p, float q) { return p + (q - p) * t; };
+    const auto level = [t] (std::uint8_t p, std::uint8_t q)
+    { return (std::uint8_t) std::lround ((float) p + ((float) q - (float) p) * t); };
+
+    out.pitch = lerp (a.pitch, b.pitch);
+    for (size_t k = 0; k < 8; ++k)
+    {
+        out.vFreq[k] = lerp (a.vFreq[k], b.vFreq[k]);
+        out.nFreq[k] = lerp (a.nFreq[k], b.nFreq[k]);
+        out.vLevel[k] = level (a.vLevel[k], b.vLevel[k]);
+        out.nLevel[k] = level (a.nLevel[k], b.nLevel[k]);
+    }
+}
+
+float fseqPitchOffset (float framePitchHz, int noteAssign) noexcept
+{
+    return 12.0f * std::log2 (std::max (framePitchHz, 20.0f) / 440.0f) + 69.0f - (float) noteAssign;
+}
+
+} // namespace qx::fs

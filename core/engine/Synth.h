@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/effects/Effects.h"
+#include "core/engine/Engine.h"
+#include "core/model/PartParams.h"
+#include "core/model/VoiceData.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace qx::fs
+{
+
+// The processor's synthesiser: the engine, its effects, the per-block part
+// and effect values and the render chunk. Audio thread only after prepare.
+struct Synth
+{
+    static constexpr int kChunk = 256; // the processor renders at most this many samples at once
+
+    Engine engine;
+    Effects effects;
+    PartParams part;
+    FxParams fx;
+    float outputGain = 1.0f;
+    float sampleRate = 48000.0f;
+    int blockSize = 512;
+    std::vector<float> bufL, bufR;
+
+    // Sizes every buffer, seeds the voices' generators and clears the engine
+    // and the effects. Allocates: call it before any block, never from one.
+    void prepare (double sampleRate, int blockSize);
+
+    // One MIDI message on any channel, with the voice that is current for the block.
+    void handleMidi (const juce::MidiMessage& m, const VoiceData& voice) noexcept;
+
+    // The part parameter a controller drives instead of reaching the engine, or null.
+    static const char* ccToParam (int cc) noexcept;
+};
+
+} // namespace qx::fs

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/model/VoiceData.h"
+
+#include <juce_core/juce_core.h>
+
+// Writing a voice or a sequence to a ".syx" file as one FS1R bulk-dump
+// message, for the export dialogs. The result is the one-line status text for
+// the status line; it names the file actually written, which always has the
+// ".syx" extension whatever the dialog returned.
+
+namespace qx::fs::syx
+{
+
+// "Voice saved: <file>" or "Could not save <file>". An empty path (a
+// cancelled dialog) writes nothing and gives an empty text.
+juce::String exportVoice (const VoiceData& voice, const juce::File& chosen);
+
+// "Fseq saved: <file>", or "Could not save <file>" also when the sequence
+// has no frames. An empty path gives an empty text.
+juce::String exportFseq (const FseqData& seq, const juce::File& chosen);
+
+} // namespace qx::fs::syx

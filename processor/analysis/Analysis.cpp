@@ -1,0 +1,253 @@
+#include "processor/analysis/Analysis.h"
+
+#include "processor/analysis/Lpc.h"
+#include "processor/analysis/NoiseBands.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace qx::fs
+{
+
+namespace
+{
+constexpr float sequenceFrameRate = 126.0f;
+constexpr float defaultPitch = 120.0f;
+constexpr float silentDb = -200.0f;
+
+// Well beyond any recording; keeps every derived size an int.
+constexpr double maxAnalysisRate = 1.0e9;
+
+constexpr double twoPi = 2.0 * std::numbers::pi;
+
+std::vector<float> hammingWindow (int length)
+{
+    std::vector<float> w ((size_t) length);
+    for (int k = 0; k < length; ++k)
+        w[(size_t) k] = (float) (0.54 - 0.46 * std::cos (twoPi * k / (length - 1)));
+    return w;
+}
+
+// Low-pass to the working rate's Nyquist frequency and keep every D-th
+// sample. The windowed sinc is centred, so the output is not delayed.
+std::vector<float> decimate (const std::vector<float>& mono, int factor)
+{
+    constexpr int taps = 63, centre = 31;
+    const auto window = hammingWindow (taps);
+    std::array<float, taps> h {};
+    for (int k = 0; k < taps; ++k)
+    {
+        const double x = std::numbers::pi * (k - centre) / factor;
+        const double sinc = k == centre ? 1.0 : std::sin (x) / x;
+        h[(size_t) k] = (float) (window[(size_t) k] * sinc / factor);
+    }
+
+    const auto n = (std::ptrdiff_t) mono.size();
+    std::vector<float> out (mono.size() / (size_t) factor);
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const auto base = (std::ptrdiff_t) i * factor - centre;
+        float sum = 0.0f;
+        if (base >= 0 && base + taps <= n)
+        {
+            const float* src = mono.data() + base;
+            for (int k = 0; k < taps; ++k)
+                sum += h[(size_t) k] * src[k];
+        }
+        else
+        {
+            for (int k = 0; k < taps; ++k)
+                if (const auto at = base + k; at >= 0 && at < n)
+                    sum += h[(size_t) k] * mono[(size_t) at];
+        }
+        out[i] = sum;
+    }
+    return out;
+}
+
+double dot (const double* a, const double* b, int count) noexcept
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        s0 += a[k] * b[k];
+        s1 += a[k + 1] * b[k + 1];
+        s2 += a[k + 2] * b[k + 2];
+        s3 += a[k + 3] * b[k + 3];
+    }
+    for (; k < count; ++k)
+        s0 += a[k] * b[k];
+    return (s0 + s1) + (s2 + s3);
+}
+
+struct LagMatch
+{
+    int lag = 0; // 0: no lag correlates positively
+    double rho = 0.0;
+};
+
+// The lag of highest normalised autocorrelation; the shortest wins a tie.
+class PeriodSearch
+{
+public:
+    explicit PeriodSearch (int frameLength)
+        : samples ((size_t) frameLength), energy ((size_t) frameLength + 1)
+    {
+    }
+
+    LagMatch find (const float* x, int minLag, int maxLag)
+    {
+        const int n = (int) samples.size();
+        for (int k = 0; k < n; ++k)
+        {
+            samples[(size_t) k] = (double) x[k];
+            energy[(size_t) k + 1] = energy[(size_t) k] + samples[(size_t) k] * samples[(size_t) k];
+        }
+
+        LagMatch best;
+        // Lag 0 is the frame against itself: never a period.
+        for (int lag = std::max (1, minLag); lag <= maxLag; ++lag)
+        {
+            const double c = dot (samples.data() + lag, samples.data(), n - lag);
+            const double e1 = energy[(size_t) n] - energy[(size_t) lag];
+            const double e2 = energy[(size_t) (n - lag)];
+            const double rho = c / std::sqrt (e1 * e2 + 1e-20);
+            if (rho > best.rho)
+                best = { lag, rho };
+        }
+        return best;
+    }
+
+private:
+    std::vector<double> samples, energy; // energy[k]: sum of the first k squares
+};
+
+// Level steps of 0.75 dB below 127, bounded to 0..127.
+std::uint8_t levelFromSteps (float steps) noexcept
+{
+    if (! (steps > 0.0f))
+        return 0;
+    if (steps >= 127.0f)
+        return 127;
+    return (std::uint8_t) std::lround (steps);
+}
+
+struct FrameLevels
+{
+    std::array<float, 8> voiced {}, noise {};
+};
+} // namespace
+
+bool isAnalysableRate (double sampleRate)
+{
+    return sampleRate >= minAnalysisRate && sampleRate <= maxAnalysisRate;
+}
+
+AnalysisSetup analysisSetup (float sampleRate)
+{
+    AnalysisSetup s;
+    s.decimation = std::max (1, (int) std::round (sampleRate / 16000.0f));
+    s.rate = sampleRate / (float) s.decimation;
+    s.frameLength = (int) (0.032 * s.rate);
+    s.hop = s.rate / sequenceFrameRate;
+    s.minLag = (int) (s.rate / 500.0f);
+    s.maxLag = std::min (s.frameLength - 2, (int) (s.rate / 60.0f));
+    const int q = (int) std::round (s.rate / 1000.0f);
+    s.order = q >= 8 ? std::min (q, 24) + 4 : 12;
+    s.noiseLength = std::min (s.decimation * s.frameLength, NoiseBandMeter::fftSize);
+    return s;
+}
+
+FseqData analyze (const std::vector<float>& mono, float sampleRate, const std::string& name)
+{
+    FseqData seq;
+    seq.name = name;
+    if (mono.size() < 2048 || ! isAnalysableRate (sampleRate))
+        return seq;
+
+    const auto setup = analysisSetup (sampleRate);
+    const auto decimated = decimate (mono, setup.decimation);
+    const int length = setup.frameLength;
+    if (decimated.size() <= (size_t) length + 2)
+        return seq;
+    const int frameCount = std::min (FseqData::maxFrames, (int) ((float) (decimated.size() - (size_t) length) / setup.hop));
+    if (frameCount < 3)
+        return seq;
+
+    seq.frames.resize ((size_t) frameCount);
+    std::vector<FrameLevels> levels ((size_t) frameCount);
+
+    const auto window = hammingWindow (length);
+    const auto noiseCentres = NoiseBandMeter::centres();
+    NoiseBandMeter noise (sampleRate, setup.noiseLength);
+    PeriodSearch periods (length);
+    std::vector<float> x ((size_t) length);
+
+    float pitch = defaultPitch;
+    float loudest = silentDb;
+    for (int f = 0; f < frameCount; ++f)
+    {
+        const auto start = (size_t) ((float) f * setup.hop);
+        double sumSquares = 0.0;
+        for (size_t k = 0; k < x.size(); ++k)
+        {
+            x[k] = window[k] * decimated[start + k];
+            sumSquares += (double) x[k] * (double) x[k];
+        }
+        const auto rms = (float) (std::sqrt (sumSquares / length) + 1e-9);
+
+        const auto match = periods.find (x.data(), setup.minLag, setup.maxLag);
+        const auto voicing = (float) std::clamp ((match.rho - 0.35) / 0.4, 0.0, 1.0);
+        if (match.lag > 0 && voicing > 0.3f)
+            pitch = setup.rate / (float) match.lag;
+
+        auto& frame = seq.frames[(size_t) f];
+        auto& level = levels[(size_t) f];
+        frame.pitch = pitch;
+
+        const auto formants = estimateFormants (x.data(), length, setup.rate, setup.order, rms, voicing);
+        frame.vFreq = formants.freq;
+        level.voiced = formants.levelDb;
+
+        // Fully voiced frames lower their noise by 34 dB.
+        const auto noiseStart = (size_t) ((float) start * (float) setup.decimation);
+        const auto power = noise.measure (mono.data(), mono.size(), noiseStart);
+        const auto voicedShare = (float) (20.0 * std::log10 (std::max (1.0f - voicing, 0.02f)));
+        for (size_t b = 0; b < 8; ++b)
+            level.noise[b] = (float) (10.0 * std::log10 (power[b] + 1e-12)) - 24.0f + voicedShare - 6.0f;
+        frame.nFreq = noiseCentres;
+
+        for (size_t k = 0; k < 8; ++k)
+            loudest = std::max ({ loudest, level.voiced[k], level.noise[k] });
+    }
+
+    // The loudest value of the recording becomes 127; noise sits 6 dB lower.
+    double logPitchSum = 0.0;
+    int loudFrames = 0;
+    for (size_t f = 0; f < seq.frames.size(); ++f)
+    {
+        auto& frame = seq.frames[f];
+        for (size_t k = 0; k < 8; ++k)
+        {
+            frame.vLevel[k] = levelFromSteps ((levels[f].voiced[k] - loudest) / 0.75f + 127.0f);
+            frame.nLevel[k] = levelFromSteps ((levels[f].noise[k] - loudest - 6.0f) / 0.75f + 127.0f);
+        }
+        if (frame.vLevel[0] >= 41)
+        {
+            logPitchSum += std::log2 ((double) frame.pitch);
+            ++loudFrames;
+        }
+    }
+
+    const double centrePitch = loudFrames > 0 ? std::exp2 (logPitchSum / loudFrames) : (double) defaultPitch;
+    seq.noteAssign = (int) std::lround (12.0 * std::log2 (centrePitch / 440.0) + 69.0);
+    seq.loopStart = 0;
+    seq.loopEnd = 0;
+    seq.loopRound = 0;
+    return seq;
+}
+
+} // namespace qx::fs

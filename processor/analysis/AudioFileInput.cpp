@@ -1,0 +1,80 @@
+#include "processor/analysis/AudioFileInput.h"
+
+#include "processor/analysis/Analysis.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+
+namespace qx::fs
+{
+
+namespace
+{
+// Samples per channel per read: keeps the multichannel buffer small whatever
+// the channel count.
+constexpr int readBlock = 8192;
+} // namespace
+
+std::optional<Recording> readRecording (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return std::nullopt;
+
+    const double rate = reader->sampleRate;
+    const int channels = (int) reader->numChannels;
+    if (! (rate >= minAnalysisRate && rate <= maxRecordingRate) || channels < 1 || channels > maxRecordingChannels)
+        return std::nullopt;
+
+    const auto wanted = (juce::int64) (rate * analysedSeconds);
+    const auto count = std::clamp<juce::int64> (reader->lengthInSamples, 0, wanted);
+
+    Recording recording;
+    recording.sampleRate = rate;
+    recording.mono.assign ((size_t) count, 0.0f);
+
+    juce::AudioBuffer<float> block (channels, readBlock);
+    for (juce::int64 pos = 0; pos < count; pos += readBlock)
+    {
+        const int todo = (int) std::min<juce::int64> (readBlock, count - pos);
+        if (! reader->read (block.getArrayOfWritePointers(), channels, pos, todo))
+            return std::nullopt;
+
+        float* mono = recording.mono.data() + pos;
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* src = block.getReadPointer (c);
+            for (int i = 0; i < todo; ++i)
+                mono[i] += src[i] / (float) channels;
+        }
+    }
+    return recording;
+}
+
+RecordingAnalysis analyzeRecording (const juce::File& file)
+{
+    RecordingAnalysis result;
+    const auto recording = readRecording (file);
+    if (! recording)
+    {
+        result.message = "Unsupported audio file: " + file.getFileName();
+        return result;
+    }
+
+    const auto name = file.getFileNameWithoutExtension().substring (0, 8).toStdString();
+    auto fseq = analyze (recording->mono, (float) recording->sampleRate, name);
+    if (fseq.frames.empty())
+    {
+        result.message = "The recording is too short to analyze";
+        return result;
+    }
+
+    result.message = "Fseq from " + file.getFileName() + ": " + juce::String ((int) fseq.frames.size()) + " frames";
+    result.fseq = std::move (fseq);
+    return result;
+}
+
+} // namespace qx::fs

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/model/VoiceData.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
+
+// The file side of the audio-to-sequence analysis: reading a recording
+// through the framework's basic formats and turning it into a sequence with
+// its status message. Meant for the worker thread: it blocks on the file and
+// allocates, and touches nothing but its own data.
+
+namespace qx::fs
+{
+
+// Only the start of a recording is analysed.
+inline constexpr double analysedSeconds = 4.2;
+
+// Headers beyond these are refused rather than trusted: a claimed rate or
+// channel count decides how much is read and held in memory.
+inline constexpr double maxRecordingRate = 768000.0;
+inline constexpr int maxRecordingChannels = 64;
+
+struct Recording
+{
+    std::vector<float> mono;
+    double sampleRate = 0.0;
+};
+
+// At most the first 4.2 s of the file, every channel averaged into one.
+// Nothing when no format reads the file, when a read fails, or when its rate
+// lies outside what the analysis takes (see minAnalysisRate) or the bounds
+// above.
+std::optional<Recording> readRecording (const juce::File& file);
+
+struct RecordingAnalysis
+{
+    FseqData fseq;       // the default sequence unless the analysis found frames
+    juce::String message; // the one-line status report of the outcome
+};
+
+// Reads the file and analyses it into a sequence named after the first eight
+// characters of the file's name.
+RecordingAnalysis analyzeRecording (const juce::File& file);
+
+} // namespace qx::fs

@@ -1,0 +1,99 @@
+#include "core/fs1r/FseqCodec.h"
+#include "core/fs1r/SysexBulk.h"
+#include "core/fs1r/SyxExport.h"
+#include "core/fs1r/VoiceBulk.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx::fs;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace
+{
+class SyxExport : public testing::Test
+{
+protected:
+    static Bytes contents (const juce::File& f)
+    {
+        juce::MemoryBlock block;
+        if (! f.loadFileAsData (block))
+            return {};
+        const auto* b = static_cast<const std::uint8_t*> (block.getData());
+        return { b, b + block.getSize() };
+    }
+
+    qx::fs::test::TempFolder temp;
+    const juce::File& dir = temp.dir;
+};
+
+VoiceData someVoice()
+{
+    VoiceData v;
+    v.name = "Choir Pad";
+    v.algorithm = 42;
+    v.ops[3].form = 7;
+    v.ops[3].fseq = true;
+    v.nops[5].level = 80;
+    v.fegDepth = -33;
+    return v;
+}
+} // namespace
+
+TEST_F (SyxExport, VoiceFileIsOne619ByteBulkAndReadsBack)
+{
+    const auto voice = someVoice();
+    EXPECT_EQ (syx::exportVoice (voice, dir.getChildFile ("myvoice")), "Voice saved: myvoice.syx");
+
+    const auto bytes = contents (dir.getChildFile ("myvoice.syx"));
+    ASSERT_EQ (bytes.size(), 619u);
+    EXPECT_EQ ((Bytes { bytes.begin(), bytes.begin() + 9 }), (Bytes { 0xF0, 0x43, 0x00, 0x5E, 0x04, 0x60, 0x40, 0x00, 0x00 }));
+    EXPECT_EQ (bytes.back(), 0xF7);
+    unsigned sum = 0;
+    for (size_t i = 4; i < 618; ++i)
+    {
+        EXPECT_LT (bytes[i], 0x80) << i;
+        sum += bytes[i];
+    }
+    EXPECT_EQ (sum % 128, 0u);
+    EXPECT_EQ (syx::readVoice ({ bytes.begin() + 9, bytes.begin() + 617 }), voice);
+}
+
+TEST_F (SyxExport, StatusNamesTheFileActuallyWritten)
+{
+    const auto chosen = dir.getChildFile ("v.txt");
+    EXPECT_EQ (syx::exportVoice (someVoice(), chosen), "Voice saved: v.syx");
+    EXPECT_FALSE (chosen.exists());
+    EXPECT_EQ (contents (dir.getChildFile ("v.syx")).size(), 619u);
+
+    // An existing file is replaced, not appended to.
+    EXPECT_EQ (syx::exportVoice (VoiceData {}, dir.getChildFile ("v.syx")), "Voice saved: v.syx");
+    EXPECT_EQ (contents (dir.getChildFile ("v.syx")), syx::wrap (0x40, 0, 0, syx::writeVoiceData (VoiceData {})));
+}
+
+TEST_F (SyxExport, FailedWritesAndCancelledDialogsAreNotReportedAsSaved)
+{
+    const auto notADir = dir.getChildFile ("plain");
+    ASSERT_TRUE (notADir.replaceWithText ("x"));
+    EXPECT_EQ (syx::exportVoice (someVoice(), notADir.getChildFile ("voice.txt")), "Could not save voice.syx");
+
+    const auto busy = dir.getChildFile ("taken.syx");
+    ASSERT_TRUE (busy.getChildFile ("inside").create().wasOk());
+    EXPECT_EQ (syx::exportVoice (someVoice(), dir.getChildFile ("taken")), "Could not save taken.syx");
+    EXPECT_TRUE (busy.isDirectory());
+
+    EXPECT_EQ (syx::exportVoice (someVoice(), juce::File()), "");
+    EXPECT_EQ (syx::exportFseq (FseqData {}, juce::File()), "");
+}
+
+TEST_F (SyxExport, SequenceFileHoldsTheWrappedPayload)
+{
+    FseqData seq;
+    seq.name = "Vox";
+    seq.frames.resize (130);
+    EXPECT_EQ (syx::exportFseq (seq, dir.getChildFile ("talk.mid")), "Fseq saved: talk.syx");
+    EXPECT_EQ (contents (dir.getChildFile ("talk.syx")), syx::wrap (0x60, 0, 0, syx::writeFseqData (seq)));
+
+    EXPECT_EQ (syx::exportFseq (FseqData {}, dir.getChildFile ("none")), "Could not save none.syx");
+    EXPECT_FALSE (dir.getChildFile ("none.syx").exists());
+}

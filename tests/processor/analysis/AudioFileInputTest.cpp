@@ -1,0 +1,171 @@
+#include "processor/analysis/AudioFileInput.h"
+#include "tests/support/SyntheticVoice.h"
+#include "tests/support/TempFolder.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+class RecordingFiles : public testing::Test
+{
+protected:
+    // Writes the channels through one of the framework's formats.
+    juce::File write (const juce::String& name, juce::AudioFormat& format, double rate, int bits,
+                      const std::vector<std::vector<float>>& channels) const
+    {
+        const auto file = dir.getChildFile (name);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (new juce::FileOutputStream (file), rate, (unsigned int) channels.size(), bits, {}, 0));
+        EXPECT_NE (writer, nullptr) << name;
+        if (writer == nullptr)
+            return file;
+        std::vector<const float*> pointers;
+        for (const auto& c : channels)
+            pointers.push_back (c.data());
+        EXPECT_TRUE (writer->writeFromFloatArrays (pointers.data(), (int) pointers.size(), (int) channels[0].size()));
+        return file;
+    }
+
+    juce::File writeWav (const juce::String& name, double rate, const std::vector<std::vector<float>>& channels) const
+    {
+        juce::WavAudioFormat wav;
+        return write (name, wav, rate, 16, channels);
+    }
+
+    // A 16-bit PCM header that claims whatever it is given, followed by a few
+    // real bytes of audio.
+    juce::File writeWavHeader (const juce::String& name, int channels, int rate, juce::uint32 dataBytes) const
+    {
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt (-1);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort ((short) channels);
+        out.writeInt (rate);
+        out.writeInt ((int) (juce::uint32) ((juce::int64) rate * channels * 2)); // wraps like a forged header
+        out.writeShort ((short) (channels * 2));
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt ((int) dataBytes);
+        for (int i = 0; i < 256; ++i)
+            out.writeShort ((short) (i * 100));
+        const auto file = dir.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+        return file;
+    }
+
+    qx::fs::test::TempFolder temp;
+    const juce::File& dir = temp.dir;
+};
+} // namespace
+
+TEST_F (RecordingFiles, EachFormatIsReadAndMixedToMono)
+{
+    const auto left = testsignal::vowel (44100, 1.0, 150, { { 730, 90 }, { 1090, 110 } });
+    const auto right = testsignal::noise (left.size(), 0.25f);
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    const std::pair<juce::AudioFormat*, const char*> formats[] { { &wav, "a.wav" }, { &aiff, "a.aiff" }, { &flac, "a.flac" } };
+    for (const auto& [format, name] : formats)
+    {
+        SCOPED_TRACE (name);
+        const auto recording = qx::fs::readRecording (write (name, *format, 44100, 24, { left, right }));
+        ASSERT_TRUE (recording.has_value());
+        EXPECT_EQ (recording->sampleRate, 44100.0);
+        ASSERT_EQ (recording->mono.size(), left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_NEAR (recording->mono[i], 0.5f * (left[i] + right[i]), 1e-5f) << i;
+    }
+}
+
+TEST_F (RecordingFiles, OnlyTheFirst4Point2SecondsAreAnalysed)
+{
+    const auto left = testsignal::vowel (44100, 10.0, 200, { { 660, 90 }, { 1720, 110 } });
+    const auto right = testsignal::noise (left.size(), 0.1f);
+    const auto file = writeWav ("hello world.wav", 44100, { left, right });
+
+    const auto recording = qx::fs::readRecording (file);
+    ASSERT_TRUE (recording.has_value());
+    EXPECT_EQ (recording->mono.size(), 185220u);
+
+    const auto result = qx::fs::analyzeRecording (file);
+    EXPECT_EQ (result.fseq.frames.size(), 512u);
+    EXPECT_EQ (result.fseq.name, "hello wo");
+    EXPECT_EQ (result.message, "Fseq from hello world.wav: 512 frames");
+}
+
+TEST_F (RecordingFiles, OutcomesGiveTheirMessages)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<juce::File()> make;
+        juce::String message;
+    };
+    const Row rows[] {
+        { "notes.txt", [&] { auto f = dir.getChildFile ("notes.txt"); f.replaceWithText ("not audio"); return f; },
+          "Unsupported audio file: notes.txt" },
+        { "fake.wav", [&] { auto f = dir.getChildFile ("fake.wav"); f.replaceWithText ("RIFF but not really"); return f; },
+          "Unsupported audio file: fake.wav" },
+        { "missing.wav", [&] { return dir.getChildFile ("missing.wav"); }, "Unsupported audio file: missing.wav" },
+        { "short.wav", [&] { return writeWav ("short.wav", 44100, { std::vector<float> (1000, 0.1f) }); },
+          "The recording is too short to analyze" },
+        // Below 500 Hz there is no pitch lag to search.
+        { "slow.wav", [&] { return writeWav ("slow.wav", 499, { testsignal::noise (4000, 0.5f) }); },
+          "Unsupported audio file: slow.wav" },
+        { "lowest.wav", [&] { return writeWav ("lowest.wav", 500, { testsignal::noise (4000, 0.5f) }); },
+          "Fseq from lowest.wav: 512 frames" },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.name);
+        const auto result = qx::fs::analyzeRecording (r.make());
+        EXPECT_EQ (result.message, r.message);
+        if (! r.message.startsWith ("Fseq from"))
+        {
+            EXPECT_EQ (result.fseq, qx::fs::FseqData {});
+        }
+    }
+}
+
+TEST_F (RecordingFiles, HeadersThatClaimTooMuchAreRefusedOrBounded)
+{
+    struct Row
+    {
+        int channels, rate;
+        juce::uint32 dataBytes;
+        size_t samples; // 0: refused
+    };
+    const Row rows[] {
+        { 32767, 44100, 1024, 0 },           // more channels than any voice recording
+        { 65, 44100, 1024, 0 },
+        { 1, 2000000000, 1024, 0 },          // a 2 GHz rate
+        { 1, 768001, 1024, 0 },
+        { 1, 400, 1024, 0 },
+        { 2, 44100, 0xfffffff0u, 185220 },   // length beyond the file: 4.2 s at most
+        { 64, 44100, 0xfffffff0u, 185220 },  // the most channels taken
+        { 1, 768000, 0xfffffff0u, 3225600 }, // the highest rate taken
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (testing::Message() << r.channels << " channels at " << r.rate << " Hz");
+        const auto file = writeWavHeader ("claim.wav", r.channels, r.rate, r.dataBytes);
+        const auto recording = qx::fs::readRecording (file);
+        EXPECT_EQ (recording.has_value(), r.samples > 0);
+        if (recording)
+        {
+            EXPECT_EQ (recording->mono.size(), r.samples);
+        }
+        else
+        {
+            EXPECT_EQ (qx::fs::analyzeRecording (file).message, "Unsupported audio file: claim.wav");
+        }
+    }
+}
