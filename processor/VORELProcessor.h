@@ -100,6 +100,44 @@ public:
     void setValue (const juce::String& id, float value);
     void rescanUserPresets();
 
+    // The editor's way to the message-thread data. A read looks at or copies
+    // the data under messageDataLock; an edit changes it under the lock and
+    // then, with the lock released, publishes it and announces it. No host or
+    // editor code ever runs while the lock is held, and no page touches the
+    // members below directly.
+    template <typename Read>
+    auto readEditVoice (Read&& read) const
+    {
+        const juce::ScopedLock lock (messageDataLock);
+        return read (static_cast<const qx::fs::VoiceData&> (editVoice));
+    }
+    template <typename Read>
+    auto readCurrentFseq (Read&& read) const
+    {
+        const juce::ScopedLock lock (messageDataLock);
+        return read (static_cast<const qx::fs::FseqData&> (currentFseq), static_cast<const juce::String&> (fseqRef));
+    }
+    qx::fs::VoiceData copyEditVoice() const;
+    // Runs edit on the edit voice; when it returns true (it changed the voice)
+    // the voice is committed as commitVoiceEdit does. Returns what edit said.
+    bool editVoiceWith (const std::function<bool (qx::fs::VoiceData&)>& edit);
+    // Puts a whole voice in place of the edit voice (an imported bank row):
+    // published, announced and named; the modified flag stays as it was.
+    void loadVoice (const qx::fs::VoiceData& voice);
+    qx::fs::FseqData copyCurrentFseq() const;
+    std::vector<PresetEntry> copyPrograms() const;
+    std::vector<qx::fs::VoiceData> copyImportedVoices() const;
+    bool isModified() const;
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+    juce::String getStatusMessage() const;
+    // Sets the status message and announces it (onStatus).
+    void setStatus (const juce::String& message);
+    // After a user preset was written to file: rescans the user presets, names
+    // the preset, clears the modified flag, selects the program read from that
+    // file (the last entry with that path) and announces the loaded preset.
+    void selectSavedUserPreset (const juce::File& written, const juce::String& name);
+
     // Sysex import and the analysis of recordings; message thread only.
     juce::String importSyx (const juce::File& file);
     void analyzeAudioAsync (const juce::File& file);
@@ -129,7 +167,7 @@ public:
     std::function<void()> onStatus;
     juce::String statusMessage;
     juce::String presetName { "Init" };
-    juce::SpinLock presetNameLock;
+    mutable juce::SpinLock presetNameLock;
     bool modified = false;
     qx::fs::Synth synth;
     std::vector<std::atomic<float>*> paramValues;
@@ -146,7 +184,7 @@ public:
     UiEventRing<UiEvent, uiEventCapacity> uiEvents;
     std::vector<PresetEntry> programs;
     int currentProgram = 0;
-    juce::CriticalSection messageDataLock;
+    mutable juce::CriticalSection messageDataLock;
     juce::ThreadPool pool { 1 };
 
 private:

@@ -1,0 +1,96 @@
+#include "processor/VORELProcessor.h"
+
+qx::fs::VoiceData VORELProcessor::copyEditVoice() const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    return editVoice;
+}
+
+bool VORELProcessor::editVoiceWith (const std::function<bool (qx::fs::VoiceData&)>& edit)
+{
+    {
+        const juce::ScopedLock lock (messageDataLock);
+        if (! edit (editVoice))
+            return false;
+        voiceSlot.publish (editVoice);
+        modified = true;
+    }
+    notifyUi (onVoiceChanged);
+    return true;
+}
+
+void VORELProcessor::loadVoice (const qx::fs::VoiceData& voice)
+{
+    {
+        const juce::ScopedLock lock (messageDataLock);
+        editVoice = voice;
+        voiceSlot.publish (editVoice);
+    }
+    setPresetName (juce::String::fromUTF8 (voice.name.c_str()));
+    notifyUi (onVoiceChanged);
+}
+
+qx::fs::FseqData VORELProcessor::copyCurrentFseq() const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    return currentFseq;
+}
+
+std::vector<VORELProcessor::PresetEntry> VORELProcessor::copyPrograms() const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    return programs;
+}
+
+std::vector<qx::fs::VoiceData> VORELProcessor::copyImportedVoices() const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    return importedVoices;
+}
+
+bool VORELProcessor::isModified() const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    return modified;
+}
+
+juce::String VORELProcessor::getPresetName() const
+{
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    return presetName;
+}
+
+void VORELProcessor::setPresetName (const juce::String& name)
+{
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    presetName = name;
+}
+
+juce::String VORELProcessor::getStatusMessage() const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    return statusMessage;
+}
+
+void VORELProcessor::setStatus (const juce::String& message)
+{
+    {
+        const juce::ScopedLock lock (messageDataLock);
+        statusMessage = message;
+    }
+    notifyUi (onStatus);
+}
+
+void VORELProcessor::selectSavedUserPreset (const juce::File& written, const juce::String& name)
+{
+    rescanUserPresets();
+    {
+        const juce::ScopedLock lock (messageDataLock);
+        for (int i = 0; i < (int) programs.size(); ++i)
+            if (programs[(size_t) i].file.equalsIgnoreCase (written.getFullPathName()))
+                currentProgram = i;
+        modified = false;
+    }
+    setPresetName (name);
+    notifyUi (onPresetLoaded);
+}
