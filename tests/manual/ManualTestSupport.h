@@ -45,12 +45,14 @@ inline void click (juce::Component& root, juce::Point<int> p)
 }
 
 // One wheel notch (deltaY as a mouse wheel on Linux gives it) at a point of root.
-inline void wheel (juce::Component& root, juce::Point<int> p, float deltaY)
+inline void wheel (juce::Component& root, juce::Point<int> p, float deltaY, float deltaX = 0.0f,
+                   juce::ModifierKeys mods = {})
 {
     auto& target = componentAt (root, p);
     juce::MouseWheelDetails details {};
+    details.deltaX = deltaX;
     details.deltaY = deltaY;
-    target.mouseWheelMove (eventAt (target, target.getLocalPoint (&root, p).toFloat()), details);
+    target.mouseWheelMove (eventAt (target, target.getLocalPoint (&root, p).toFloat(), mods), details);
 }
 
 inline juce::Image render (juce::Component& c)
