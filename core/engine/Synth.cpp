@@ -10,6 +10,7 @@ void Synth::prepare (double newSampleRate, int newBlockSize)
     sampleRate = (float) newSampleRate;
     blockSize = std::max (64, newBlockSize);
     engine.sampleRate = sampleRate;
+    engine.simd = chooseSimdLevel();
 
     // Fixed seeds, different for every voice, so voices draw different noise
     // and random LFO steps but every run sounds the same.
