@@ -45,6 +45,7 @@ double formantLikeness (float bandwidth)
 struct Assignment
 {
     std::array<std::uint8_t, tracked> pick {};
+    std::array<float, tracked> octave {}; // log2 of each picked frequency
     size_t count = 0;
     double cost = 0; // of the frame alone
 };
@@ -55,8 +56,12 @@ std::vector<Assignment> assignmentsOf (const std::vector<FormantCandidate>& cand
 {
     const size_t m = std::min (candidates.size(), (size_t) std::numeric_limits<std::uint8_t>::max());
     std::vector<double> likeness (m);
+    std::vector<float> octaves (m);
     for (size_t i = 0; i < m; ++i)
+    {
         likeness[i] = formantLikeness (candidates[i].bandwidth);
+        octaves[i] = std::log2 (candidates[i].freq);
+    }
 
     std::vector<Assignment> out;
     Assignment current;
@@ -78,7 +83,8 @@ std::vector<Assignment> assignmentsOf (const std::vector<FormantCandidate>& cand
         double skipped = 0.0;
         for (size_t i = from; i < m; ++i)
         {
-            current.pick[current.count++] = (std::uint8_t) i;
+            current.pick[current.count] = (std::uint8_t) i;
+            current.octave[current.count++] = octaves[i];
             self (self, i + 1, cost + skipped + 1.0 - likeness[i]);
             --current.count;
             skipped += likeness[i];
@@ -96,13 +102,12 @@ std::vector<Assignment> assignmentsOf (const std::vector<FormantCandidate>& cand
     return out;
 }
 
-double moveBetween (const Assignment& from, const std::vector<FormantCandidate>& before, const Assignment& to,
-                    const std::vector<FormantCandidate>& now)
+double moveBetween (const Assignment& from, const Assignment& to)
 {
-    double cost = 0.0;
+    float octaves = 0.0f;
     for (size_t k = 0; k < std::min (from.count, to.count); ++k)
-        cost += moveCost * std::abs (std::log2 (now[to.pick[k]].freq / before[from.pick[k]].freq));
-    return cost;
+        octaves += std::abs (to.octave[k] - from.octave[k]);
+    return moveCost * octaves;
 }
 
 // Height of the all-pole envelope at a frequency, with the pre-emphasis
@@ -180,7 +185,7 @@ std::vector<Assignment> followStretch (const std::vector<FrameModel>& frames, si
             double best = std::numeric_limits<double>::infinity();
             for (size_t b = 0; b < before.size(); ++b)
             {
-                const double cost = beforeTotal[b] + moveBetween (before[b], frames[f - 1].candidates, now[s], frames[f].candidates);
+                const double cost = beforeTotal[b] + moveBetween (before[b], now[s]);
                 if (cost < best)
                 {
                     best = cost;

@@ -38,20 +38,21 @@ struct FrameCandidates
     double rms = 0;
 };
 
-double dot (const double* a, const double* b, int count) noexcept
+// Eight float sums side by side: the products of a frame's samples are far
+// above float's rounding, and the sums vectorise.
+double dot (const float* a, const float* b, int count) noexcept
 {
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    float s[8] {};
     int k = 0;
-    for (; k + 4 <= count; k += 4)
-    {
-        s0 += a[k] * b[k];
-        s1 += a[k + 1] * b[k + 1];
-        s2 += a[k + 2] * b[k + 2];
-        s3 += a[k + 3] * b[k + 3];
-    }
+    for (; k + 8 <= count; k += 8)
+        for (int j = 0; j < 8; ++j)
+            s[j] += a[k + j] * b[k + j];
+    double sum = 0.0;
     for (; k < count; ++k)
-        s0 += a[k] * b[k];
-    return (s0 + s1) + (s2 + s3);
+        sum += (double) (a[k] * b[k]);
+    for (const float v : s)
+        sum += (double) v;
+    return sum;
 }
 
 // The normalised autocorrelation of a frame without a taper: a tapered frame
@@ -75,8 +76,8 @@ public:
         mean /= n;
         for (int k = 0; k < n; ++k)
         {
-            samples[(size_t) k] = (double) x[k] - mean;
-            energy[(size_t) k + 1] = energy[(size_t) k] + samples[(size_t) k] * samples[(size_t) k];
+            samples[(size_t) k] = (float) ((double) x[k] - mean);
+            energy[(size_t) k + 1] = energy[(size_t) k] + (double) samples[(size_t) k] * (double) samples[(size_t) k];
         }
 
         FrameCandidates out;
@@ -116,7 +117,8 @@ public:
 
 private:
     int lo, hi, minLag, maxLag;
-    std::vector<double> samples, energy, rho; // energy[k]: sum of the first k squares
+    std::vector<float> samples;
+    std::vector<double> energy, rho; // energy[k]: sum of the first k squares
 };
 
 double transitionCost (const Candidate* from, const Candidate* to)

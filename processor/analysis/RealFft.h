@@ -23,9 +23,9 @@ public:
 private:
     int n;
     std::vector<int> reversed;                  // bit-reversed index of each packed sample
-    std::vector<std::complex<double>> twiddle;  // exp (-2 pi i k / (n / 2)), k < n / 4
-    std::vector<std::complex<double>> unpack;   // exp (-2 pi i k / n), k <= n / 2
-    std::vector<std::complex<double>> packed;
+    std::vector<double> twiddleRe, twiddleIm;  // exp (-i pi j / span) of every stage
+    std::vector<std::complex<double>> unpack;  // exp (-2 pi i k / n), k <= n / 2
+    std::vector<double> packedRe, packedIm;
 };
 
 } // namespace qx::fs
