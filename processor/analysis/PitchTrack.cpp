@@ -121,13 +121,17 @@ private:
     std::vector<double> energy, rho; // energy[k]: sum of the first k squares
 };
 
-double transitionCost (const Candidate* from, const Candidate* to)
+// From a state whose last voiced lag was lastLag (0: none yet) to a frame's
+// candidate (nullptr: unvoiced). The pitch after an unvoiced stretch is
+// measured against the pitch before it, so that a stray correlation in a
+// consonant or a decay (the ringing of a low resonance, say) cannot slip in
+// as a voiced frame at some other pitch for the price of two voicing changes.
+double transitionCost (bool wasVoiced, double lastLag, const Candidate* to)
 {
-    if (from == nullptr && to == nullptr)
-        return 0.0;
-    if (from == nullptr || to == nullptr)
-        return voicingChangeCost;
-    return octaveJumpCost * std::abs (std::log2 (from->lag / to->lag));
+    double cost = wasVoiced == (to != nullptr) ? 0.0 : voicingChangeCost;
+    if (to != nullptr && lastLag > 0.0)
+        cost += octaveJumpCost * std::abs (std::log2 (lastLag / to->lag));
+    return cost;
 }
 
 float voicingOf (double rho)
@@ -156,38 +160,52 @@ std::vector<PitchFrame> trackPitch (const std::vector<float>& working, const Ana
         if (frame.rms < floor)
             frame.voiced.clear();
 
-    // Best path by dynamic programming. State 0 is unvoiced, state i > 0 the
-    // frame's candidate i - 1.
+    // Best path by dynamic programming. State 0 is unvoiced before the first
+    // voiced frame (no pitch to keep to yet), state 1 unvoiced after one,
+    // state i > 1 the frame's candidate i - 2. Each state remembers the last
+    // voiced lag on the best path into it.
+    constexpr size_t silentStart = 0, unvoiced = 1, firstCandidate = 2;
+    constexpr double never = -std::numeric_limits<double>::infinity();
     const auto candidateOf = [&frames] (size_t f, size_t state) {
-        return state == 0 ? nullptr : &frames[f].voiced[state - 1];
+        return state < firstCandidate ? nullptr : &frames[f].voiced[state - firstCandidate];
     };
     const auto strengthOf = [&frames] (size_t f, size_t state) {
-        return state == 0 ? voicingThreshold : frames[f].voiced[state - 1].strength;
+        return state < firstCandidate ? voicingThreshold : frames[f].voiced[state - firstCandidate].strength;
     };
-    std::vector<std::vector<double>> score (frames.size());
+    std::vector<std::vector<double>> score (frames.size()), lastLag (frames.size());
     std::vector<std::vector<size_t>> from (frames.size());
     for (size_t f = 0; f < frames.size(); ++f)
     {
-        const size_t states = frames[f].voiced.size() + 1;
-        score[f].assign (states, -std::numeric_limits<double>::infinity());
+        const size_t states = frames[f].voiced.size() + firstCandidate;
+        score[f].assign (states, never);
+        lastLag[f].assign (states, 0.0);
         from[f].assign (states, 0);
         for (size_t s = 0; s < states; ++s)
         {
+            const auto* candidate = candidateOf (f, s);
             if (f == 0)
             {
-                score[f][s] = strengthOf (f, s);
+                if (s != unvoiced)
+                    score[f][s] = strengthOf (f, s);
+                lastLag[f][s] = candidate != nullptr ? candidate->lag : 0.0;
                 continue;
             }
             for (size_t p = 0; p < score[f - 1].size(); ++p)
             {
-                const double total = score[f - 1][p] - transitionCost (candidateOf (f - 1, p), candidateOf (f, s));
+                const bool allowed = s == silentStart ? p == silentStart : s != unvoiced || p != silentStart;
+                if (! allowed || score[f - 1][p] == never)
+                    continue;
+                const double total = score[f - 1][p] - transitionCost (p >= firstCandidate, lastLag[f - 1][p], candidate);
                 if (total > score[f][s])
                 {
                     score[f][s] = total;
                     from[f][s] = p;
                 }
             }
+            if (score[f][s] == never)
+                continue;
             score[f][s] += strengthOf (f, s);
+            lastLag[f][s] = candidate != nullptr ? candidate->lag : lastLag[f - 1][from[f][s]];
         }
     }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 // The analysis measured from outside against known truth: synthetic vowels
 // with a known, slowly wavering pitch and known formants, clean, jittered and
@@ -167,4 +168,24 @@ TEST (AnalysisAccuracy, VoicesAreVoicedSilenceAndNoiseAreNot)
         EXPECT_EQ (voicedShare (std::vector<float> ((size_t) sr, 0.0f), sr), 0.0);
         EXPECT_EQ (voicedShare (testsignal::noise ((size_t) sr, 0.5f), sr), 0.0);
     }
+}
+
+// A blip of 10 ms after a vowel and a short pause (a nasal's ringing as it
+// fades into a stop, say) correlates perfectly at its own period; it must not
+// pass for a voiced frame at its pitch, which the frames after it would hold.
+TEST (AnalysisAccuracy, ABlipAfterAVowelDoesNotSetThePitch)
+{
+    constexpr double sr = 44100, pitch = 100, ring = 310;
+    auto samples = testsignal::voice ({ .sampleRate = sr, .seconds = 0.4, .pitch = pitch, .formants = lowA });
+    samples.resize (samples.size() + (size_t) (0.01 * sr), 0.0f);
+    const auto burst = (size_t) (0.01 * sr);
+    for (size_t i = 0; i < burst; ++i)
+        samples.push_back ((float) (0.3 * std::sin (std::numbers::pi * (double) i / (double) burst)
+                                    * std::sin (2.0 * std::numbers::pi * ring * (double) i / sr)));
+    samples.resize (samples.size() + (size_t) (0.3 * sr), 0.0f);
+
+    const auto seq = qx::fs::analyze (samples, (float) sr, "ring");
+    ASSERT_FALSE (seq.frames.empty());
+    for (size_t f = 0; f < seq.frames.size(); ++f)
+        EXPECT_NEAR (seq.frames[f].pitch, pitch, 2.0) << f;
 }
