@@ -1,13 +1,19 @@
 #include "ManualTestSupport.h"
 
+#include "editor/LookAndFeelFs.h"
 #include "manual/ManualHost.h"
 
 namespace
 {
-// A plain stand-in for the editor the manual opens over.
+// A plain stand-in for the editor the manual opens over, with the editor's
+// look and feel, which draws the viewer's buttons and scrollbar.
 struct PlainParent : juce::Component
 {
+    PlainParent() { setLookAndFeel (&lookAndFeel); }
+    ~PlainParent() override { setLookAndFeel (nullptr); }
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff11161c)); }
+
+    qx::fs::ui::LookAndFeelFs lookAndFeel;
 };
 
 // Scrolls to the contents entry whose title starts with the text.
