@@ -17,6 +17,16 @@ void bindSegments (EgModel& m, Levels levels, int offset, Times times)
     m.setTime = [times] (qx::fs::VoiceData& v, int i, int x) { times (v)[(size_t) i] = x; };
 }
 
+EgModel shaped (const juce::String& title, int segments, bool bipolar, int sustainIndex)
+{
+    EgModel m;
+    m.title = title;
+    m.segments = segments;
+    m.bipolar = bipolar;
+    m.sustainIndex = sustainIndex;
+    return m;
+}
+
 } // namespace
 
 EgModel ampEgModel (int op, bool unvoiced)
@@ -24,11 +34,7 @@ EgModel ampEgModel (int op, bool unvoiced)
     const auto at = (size_t) op;
     const auto eg = [at, unvoiced] (auto& v) -> auto& { return unvoiced ? v.nops[at].eg : v.ops[at].eg; };
 
-    EgModel m;
-    m.title = unvoiced ? "UNVOICED EG" : "VOICED EG";
-    m.segments = 4;
-    m.bipolar = false;
-    m.sustainIndex = 2;
+    auto m = shaped (unvoiced ? "UNVOICED EG" : "VOICED EG", 4, false, 2);
     // The start is L4 too: dragging either end moves both.
     m.getStart = [eg] (const qx::fs::VoiceData& v) { return eg (v).level[3]; };
     m.setStart = [eg] (qx::fs::VoiceData& v, int x) { eg (v).level[3] = x; };
@@ -41,11 +47,7 @@ EgModel freqEgModel (int op, bool unvoiced)
     const auto at = (size_t) op;
     const auto feg = [at, unvoiced] (auto& v) -> auto& { return unvoiced ? v.nops[at].feg : v.ops[at].feg; };
 
-    EgModel m;
-    m.title = "FREQ EG";
-    m.segments = 2;
-    m.bipolar = true;
-    m.sustainIndex = -1;
+    auto m = shaped ("FREQ EG", 2, true, -1);
     m.getStart = [feg] (const qx::fs::VoiceData& v) { return feg (v).initialLevel; };
     m.setStart = [feg] (qx::fs::VoiceData& v, int x) { feg (v).initialLevel = x; };
     // The decay always returns to 0.
@@ -61,11 +63,7 @@ EgModel freqEgModel (int op, bool unvoiced)
 
 EgModel pitchEgModel()
 {
-    EgModel m;
-    m.title = "PITCH EG";
-    m.segments = 4;
-    m.bipolar = true;
-    m.sustainIndex = 2;
+    auto m = shaped ("PITCH EG", 4, true, 2);
     m.getStart = [] (const qx::fs::VoiceData& v) { return v.pegLevel[0]; };
     m.setStart = [] (qx::fs::VoiceData& v, int x) { v.pegLevel[0] = x; };
     bindSegments (m, [] (auto& v) -> auto& { return v.pegLevel; }, 1, [] (auto& v) -> auto& { return v.pegTime; });
@@ -74,11 +72,7 @@ EgModel pitchEgModel()
 
 EgModel filterEgModel()
 {
-    EgModel m;
-    m.title = "FILTER EG";
-    m.segments = 4;
-    m.bipolar = true;
-    m.sustainIndex = 2;
+    auto m = shaped ("FILTER EG", 4, true, 2);
     // The filter envelope always starts from 0.
     m.getStart = [] (const qx::fs::VoiceData&) { return 0; };
     bindSegments (m, [] (auto& v) -> auto& { return v.fegLevel; }, 0, [] (auto& v) -> auto& { return v.fegTime; });

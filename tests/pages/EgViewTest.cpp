@@ -25,6 +25,16 @@ void setVoice (EditorRig& rig, const std::function<void (V&)>& change)
     rig.p().loadPresetData (preset);
 }
 
+// Operator 1's amplitude envelope in a 400 x 200 view.
+struct AmpView
+{
+    AmpView() { rig.place (amp, { 0, 0, 400, 200 }); }
+
+    EditorRig rig;
+    EgView amp { rig.p(), qx::fs::ui::ampEgModel (0, false) };
+    Mouse mouse { amp };
+};
+
 void expectPoints (const std::vector<juce::Point<float>>& actual, const std::vector<juce::Point<float>>& expected)
 {
     ASSERT_EQ (actual.size(), expected.size());
@@ -63,10 +73,8 @@ TEST (EgView, PointsLieWhereTheirTimesAndLevelsPutThemOnTheGlass)
 
 TEST (EgView, AHoveredPointIsDrawnLargeAndReadOut)
 {
-    EditorRig rig;
-    EgView amp (rig.p(), qx::fs::ui::ampEgModel (0, false));
-    rig.place (amp, { 0, 0, 500, 200 });
-    Mouse mouse (amp);
+    AmpView view;
+    auto& [rig, amp, mouse] = view;
     const auto p3 = amp.points()[3];
     amp.mouseMove (mouse.event (p3 + juce::Point<float> (3.0f, 2.0f), 0));
     EXPECT_EQ (amp.hoverPoint, 3);
@@ -75,7 +83,7 @@ TEST (EgView, AHoveredPointIsDrawnLargeAndReadOut)
     EXPECT_TRUE (near (picture.getPixelAt ((int) p3.x, (int) p3.y), juce::Colour (qx::fs::ui::col::ink)));
     // The readout ends 10 px from the right edge, in the title row.
     bool inked = false;
-    for (int x = 500 - 10 - 30; x < 500 - 10; ++x)
+    for (int x = 400 - 10 - 30; x < 400 - 10; ++x)
         for (int y = 8; y < 20; ++y)
             inked = inked || near (picture.getPixelAt (x, y), juce::Colour (qx::fs::ui::col::ink), 40);
     EXPECT_TRUE (inked);
@@ -188,10 +196,8 @@ TEST (EgView, ADragChangesExactlyItsPointsValuesClampedAndHandsThemToTheAudioThr
 
 TEST (EgView, ADragIsMeasuredFromThePressSoReturningTheMouseRestoresTheValues)
 {
-    EditorRig rig;
-    EgView amp (rig.p(), qx::fs::ui::ampEgModel (0, false));
-    rig.place (amp, { 0, 0, 400, 200 });
-    Mouse mouse (amp);
+    AmpView view;
+    auto& [rig, amp, mouse] = view;
     const auto before = rig.voice();
 
     mouse.down (amp.points()[3]);
@@ -204,10 +210,8 @@ TEST (EgView, ADragIsMeasuredFromThePressSoReturningTheMouseRestoresTheValues)
 
 TEST (EgView, PressingAwayFromEveryPointStartsNoDrag)
 {
-    EditorRig rig;
-    EgView amp (rig.p(), qx::fs::ui::ampEgModel (0, false));
-    rig.place (amp, { 0, 0, 400, 200 });
-    Mouse mouse (amp);
+    AmpView view;
+    auto& [rig, amp, mouse] = view;
     const auto before = rig.voice();
     mouse.down ({ 300.0f, 100.0f });
     EXPECT_EQ (amp.dragPoint, -1);
@@ -269,10 +273,8 @@ TEST (EgView, TooSmallForAPlotItDrawsOnlyTheGlassAndIgnoresDrags)
 
 TEST (EgView, AViewThatShrinksDuringADragStopsEditing)
 {
-    EditorRig rig;
-    EgView amp (rig.p(), qx::fs::ui::ampEgModel (0, false));
-    rig.place (amp, { 0, 0, 400, 200 });
-    Mouse mouse (amp);
+    AmpView view;
+    auto& [rig, amp, mouse] = view;
     mouse.down (amp.points()[1]);
     mouse.dragBy (20.0f, 0.0f);
     const auto during = rig.voice();
