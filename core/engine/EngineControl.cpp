@@ -67,7 +67,7 @@ void Engine::prepareCall (CallContext& cc, const VoiceData& voice, const FseqDat
         cc.fixedSemis[k] = 12.0f * ((float) o.coarse + (float) o.fine / 128.0f - 16.0f) + offset + (float) o.freqBias * freqBias;
         cc.transposeFactor[k] = laws::semitoneFactor ((float) o.transpose);
         const float bw = std::clamp ((float) o.bwRes + (float) o.bwBias * bandwidthBias + cc.knobs.width[0][k], 0.0f, 99.0f);
-        cc.bandwidthHz[k] = 3.1f * fastExp2 (bw / 8.0f);
+        cc.bandwidthHz[k] = laws::formantBandwidthHz (bw);
 
         float db = cc.knobs.level[0][k] + (float) o.egBias * egBias;
         if (! (cc.seqPlays && o.fseq))
