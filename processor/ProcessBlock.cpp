@@ -11,6 +11,17 @@ void VORELProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     synth.prepare (sampleRate, maximumBlockSize);
     blockOutL.assign ((size_t) synth.blockSize + 64, 0.0f);
     blockOutR.assign ((size_t) synth.blockSize + 64, 0.0f);
+    reset();
+}
+
+void VORELProcessor::reset()
+{
+    // A bounce, a frozen track and the live track must sound the same: from
+    // here on everything renders as in a freshly made instance.
+    synth.restart();
+    uiKeyDown.fill (false);
+    midiKeyDown.fill (false);
+    wasBypassed = false;
 }
 
 void VORELProcessor::applyUiEvent (const UiEvent& event, const qx::fs::VoiceData& voice) noexcept

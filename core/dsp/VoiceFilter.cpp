@@ -144,16 +144,27 @@ namespace
     }
 } // namespace
 
+FilterDrive filterDrive (int inputGain) noexcept
+{
+    FilterDrive d;
+    d.gainIn = inputGain < -94 ? 0.0f : std::pow (10.0f, static_cast<float> (inputGain) / 20.0f);
+    d.gainOut = 1.0f / std::max (d.gainIn, 1.0f);
+    d.saturate = inputGain > 0;
+    return d;
+}
+
 void filterBlock (float* samples, int n, int type, int inputGain, std::span<const float, 7> coef, std::span<float, 5> state) noexcept
 {
-    const float gainIn = inputGain < -94 ? 0.0f : std::pow (10.0f, static_cast<float> (inputGain) / 20.0f);
-    // A driven filter keeps its level.
-    const float gainOut = 1.0f / std::max (gainIn, 1.0f);
+    filterBlock (samples, n, type, filterDrive (inputGain), coef, state);
+}
 
-    if (inputGain > 0)
-        runType<true> (type, samples, n, gainIn, gainOut, coef.data(), state.data());
+void filterBlock (float* samples, int n, int type, const FilterDrive& drive, std::span<const float, 7> coef,
+                  std::span<float, 5> state) noexcept
+{
+    if (drive.saturate)
+        runType<true> (type, samples, n, drive.gainIn, drive.gainOut, coef.data(), state.data());
     else
-        runType<false> (type, samples, n, gainIn, gainOut, coef.data(), state.data());
+        runType<false> (type, samples, n, drive.gainIn, drive.gainOut, coef.data(), state.data());
 
     if (! std::isfinite (state[0] + state[1] + state[2] + state[3] + state[4]))
         std::fill (state.begin(), state.end(), 0.0f);

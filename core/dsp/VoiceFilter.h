@@ -43,9 +43,22 @@ int filterResonance (const VoiceData& voice, const PartParams& part, float veloc
 // Coefficients {g, r1, h1, g2, r2, h2, one-pole} for one block.
 void filterCoefficients (int type, float cutoffHz, int resonance, float sampleRate, std::span<float, 7> coef) noexcept;
 
+// The input stage of a voice's input gain in dB: the gain into the filter,
+// the gain after it (a driven filter keeps its level) and whether the input
+// is soft-clipped. Worked out once per render call, not per block.
+struct FilterDrive
+{
+    float gainIn = 1.0f;
+    float gainOut = 1.0f;
+    bool saturate = false;
+};
+FilterDrive filterDrive (int inputGain) noexcept;
+
 // Filters n samples in place with the block's coefficients and the voice's
 // states {s1, s2, s3, s4, s5}; inputGain is the voice's, in dB. States that
 // became non-finite are cleared after the block.
 void filterBlock (float* samples, int n, int type, int inputGain, std::span<const float, 7> coef, std::span<float, 5> state) noexcept;
+void filterBlock (float* samples, int n, int type, const FilterDrive& drive, std::span<const float, 7> coef,
+                  std::span<float, 5> state) noexcept;
 
 } // namespace qx::fs

@@ -89,7 +89,7 @@ private:
         float staticDb[16] {};    // level terms no voice changes
         float noiseShift[8] {};   // unvoiced: transpose and knob offset as a factor
         float noiseSemis[8] {};   // unvoiced normal mode: semitones above A4 before the per-voice terms
-        int noiseBand[8] {};
+        NoiseOperator::Band noiseShape[8] {}; // of the operators in use
         // The current control block's length.
         int blockSamples = 0;
         float dt = 0, perSample = 0, fseqSmooth = 0;

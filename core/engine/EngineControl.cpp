@@ -82,8 +82,10 @@ void Engine::prepareCall (CallContext& cc, const VoiceData& voice, const FseqDat
         cc.noiseSemis[k] = 12.0f * ((float) n.coarse + (float) n.fine / 128.0f - 16.0f) + (float) n.freqBias * freqBias
                            + noiseOffset;
         // Compared as float first: a band far out of range must not overflow the int.
-        cc.noiseBand[k] = (int) std::clamp ((float) n.bwBias * bandwidthBias + (float) n.bandwidth + cc.knobs.width[1][k] + 0.5f,
-                                            0.0f, 99.0f);
+        const int band = (int) std::clamp ((float) n.bwBias * bandwidthBias + (float) n.bandwidth + cc.knobs.width[1][k] + 0.5f,
+                                           0.0f, 99.0f);
+        if ((usedUnvoiced >> k) & 1u)
+            cc.noiseShape[k] = NoiseOperator::bandShape (band, n.skirt, n.resonance, sampleRate);
 
         float ndb = cc.knobs.level[1][k] + (float) n.egBias * egBias;
         if (! (cc.seqPlays && n.fseq))

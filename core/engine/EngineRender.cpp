@@ -50,7 +50,7 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
     float* const mono = scratch.data();
     // Far beyond its -12..12 dB, a stored input gain would overflow the
     // filter's drive to infinity; +-96 dB keeps every real setting exact.
-    const int inputGain = std::clamp (voice.inputGain, -96, 96);
+    const FilterDrive drive = filterDrive (std::clamp (voice.inputGain, -96, 96));
     for (auto& v : voices)
     {
         for (int pos = 0; v.active && pos < n; pos += kControlBlock)
@@ -61,7 +61,7 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
             // A voice that ends in this block still renders it.
             renderSamples (v, call, mono, len);
             if (part.filter)
-                filterBlock (mono, len, voice.filterType, inputGain, v.filterCoef, v.filterState);
+                filterBlock (mono, len, voice.filterType, drive, v.filterCoef, v.filterState);
             for (int i = 0; i < len; ++i)
             {
                 left[pos + i] += mono[i] * v.panL;
@@ -98,6 +98,7 @@ void Engine::renderSamples (Voice& v, const CallContext& cc, float* out, int len
 
 void Engine::renderOperators (Voice& v, const CallContext& cc, float* out, int len) noexcept
 {
+    const Tables& tables = Tables::get();
     float opOut[8][kControlBlock];
     float voiced[kControlBlock] {};
     float unvoiced[kControlBlock] {};
@@ -134,7 +135,7 @@ void Engine::renderOperators (Voice& v, const CallContext& cc, float* out, int l
             float h0 = v.fbHist[0], h1 = v.fbHist[1];
             for (int i = 0; i < len; ++i)
             {
-                const float y = op.tick (pm[i] + (h0 + h1) * fb) * g;
+                const float y = op.tick (tables, pm[i] + (h0 + h1) * fb) * g;
                 g += gi;
                 o[i] = y;
                 h1 = h0;
@@ -147,7 +148,7 @@ void Engine::renderOperators (Voice& v, const CallContext& cc, float* out, int l
                 pm[0] += (v.fbHist[0] + v.fbHist[1]) * fbGain * 0.5f;
             for (int i = 0; i < len; ++i)
             {
-                o[i] = op.tick (pm[i]) * g;
+                o[i] = op.tick (tables, pm[i]) * g;
                 g += gi;
             }
         }
@@ -176,7 +177,7 @@ void Engine::renderOperators (Voice& v, const CallContext& cc, float* out, int l
         const float gi = v.gainInc[8 + (size_t) k];
         for (int i = 0; i < len; ++i)
         {
-            unvoiced[i] += op.tick() * g;
+            unvoiced[i] += op.tick (tables) * g;
             g += gi;
         }
         v.gain[8 + (size_t) k] = g;
