@@ -53,21 +53,44 @@ namespace
         const int n = (int) seq.frames.size();
         if (step >= n)
             return;
+        // A segment takes its weight from its first frame; a silent stretch
+        // of the track is a gap. Neighbouring segments of one weight are
+        // stroked as one path, so their joins show no seams.
+        juce::Path run;
+        int runLevel = 0;
+        const auto finish = [&] {
+            if (runLevel > 0)
+            {
+                const float gain = laws::frameLevelGain ((std::uint8_t) runLevel);
+                g.setColour (ink (std::clamp (gain + 0.3f, 0.25f, 1.0f)));
+                g.strokePath (run, juce::PathStrokeType (1.0f + 3.0f * std::sqrt (gain), juce::PathStrokeType::curved,
+                                                         juce::PathStrokeType::butt));
+            }
+            run.clear();
+            runLevel = 0;
+        };
         for (int t = tracks; t >= 1; --t)
+        {
+            const auto track = (size_t) (t - 1);
             for (int i = 0; i + step < n; i += step)
             {
-                // A segment takes its weight from its first frame; a silent
-                // stretch of the track is a gap.
                 const auto& a = seq.frames[(size_t) i];
-                const auto& b = seq.frames[(size_t) (i + step)];
-                const auto v = a.vLevel[(size_t) (t - 1)];
-                const float gain = laws::frameLevelGain (v);
-                if (v == 0 || gain < 0.003f)
+                const int v = a.vLevel[track];
+                if (v == 0 || laws::frameLevelGain ((std::uint8_t) v) < 0.003f)
+                {
+                    finish();
                     continue;
-                g.setColour (ink (std::clamp (gain + 0.3f, 0.25f, 1.0f)));
-                g.drawLine (geo.x ((float) i), geo.yFormant (a.vFreq[(size_t) (t - 1)]), geo.x ((float) (i + step)),
-                            geo.yFormant (b.vFreq[(size_t) (t - 1)]), 1.0f + 3.0f * std::sqrt (gain));
+                }
+                if (v != runLevel)
+                {
+                    finish();
+                    run.startNewSubPath (geo.x ((float) i), geo.yFormant (a.vFreq[track]));
+                    runLevel = v;
+                }
+                run.lineTo (geo.x ((float) (i + step)), geo.yFormant (seq.frames[(size_t) (i + step)].vFreq[track]));
             }
+            finish();
+        }
     }
 
     void drawPitch (juce::Graphics& g, const FseqGeometry& geo, const qx::fs::FseqData& seq, int step)

@@ -4,6 +4,7 @@
 #include "editor/LookAndFeelFs.h"
 #include "pages/views/FseqDrawing.h"
 #include "pages/views/FseqGeometry.h"
+#include "pages/views/LcdGlass.h"
 #include "processor/VORELProcessor.h"
 
 #include <algorithm>
@@ -111,8 +112,9 @@ juce::Rectangle<int> FseqView::playheadColumn (float frame) const
 
 juce::Rectangle<int> FseqView::headerStrip() const
 {
-    return juce::Rectangle<int>::leftTopRightBottom (getWidth() / 3, 0, getWidth(), 24)
-        .getIntersection (liveLayer.getLocalBounds());
+    // The whole width: on a small display a long read-out starts left of
+    // the middle third.
+    return juce::Rectangle<int> (0, 0, getWidth(), 24).getIntersection (liveLayer.getLocalBounds());
 }
 
 void FseqView::timerCallback()
@@ -187,8 +189,16 @@ void FseqView::paintLive (juce::Graphics& g)
         const auto& frame = seq.frames[(size_t) hoverFrame];
         const auto text = "#" + juce::String (hoverFrame) + " F0 " + wholeHz (frame.pitch) + "  F1 "
                           + wholeHz (frame.vFreq[0]) + "  F2 " + wholeHz (frame.vFreq[1]);
-        dotText (g, text, geo.w - 10.0f - 6.0f * readoutPitch * (float) text.length(), 8.0f, readoutPitch, ink, false,
-                 999);
+        const float x = geo.w - 10.0f - 6.0f * readoutPitch * (float) text.length();
+        {
+            // On a small display a long name reaches under the read-out: the
+            // read-out gets clear glass of its own.
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (juce::Rectangle<float>::leftTopRightBottom (x - 4.0f, 6.0f, geo.w - 8.0f, 21.0f)
+                                    .getSmallestIntegerContainer());
+            drawLcdGlass (g, getLocalBounds().toFloat());
+        }
+        dotText (g, text, x, 8.0f, readoutPitch, ink, false, 999);
     }
 }
 

@@ -96,6 +96,7 @@ void ScopeView::paintLive (juce::Graphics& g)
 
     curve.clear();
     filled.clear();
+    bool started = false;
     float lastX = 0.0f;
     for (int k = 2; k < bins; ++k)
     {
@@ -106,16 +107,17 @@ void ScopeView::paintLive (juce::Graphics& g)
             break;
         const float x = p.x (hz);
         const float y = p.y ((levels[(size_t) k] - topDb) / (floorDb - topDb));
-        if (curve.isEmpty())
+        if (! started)
         {
             curve.startNewSubPath (x, p.bottom);
             filled.startNewSubPath (x, p.bottom);
+            started = true;
         }
         curve.lineTo (x, y);
         filled.lineTo (x, y);
         lastX = x;
     }
-    if (curve.isEmpty())
+    if (! started)
         return;
 
     filled.lineTo (lastX, p.bottom);

@@ -54,16 +54,18 @@ void SpectrumView::paint (juce::Graphics& g)
     if (! noise.empty())
     {
         juce::Path curve;
+        bool started = false;
         for (size_t j = 0; j < noise.size(); ++j)
         {
             const auto hz = (float) ((double) j * opspectrum::noiseBinHz);
             if (hz < lowHz || hz > highHz)
                 continue;
             const juce::Point<float> at (plot.x (hz), plot.y (noise[j] / floorDb));
-            if (curve.isEmpty())
-                curve.startNewSubPath (at);
-            else
+            if (started)
                 curve.lineTo (at);
+            else
+                curve.startNewSubPath (at);
+            started = true;
         }
         g.strokePath (curve, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
