@@ -36,11 +36,8 @@ namespace
 
 AlgoView::AlgoView (VORELProcessor& p, bool isLive) : proc (p), live (isLive)
 {
-    staticLayer.onPaint = [this] (juce::Graphics& g) { paintStatic (g); };
-    liveLayer.onPaint = [this] (juce::Graphics& g) { paintLive (g); };
-    staticLayer.setBufferedToImage (true);
-    addAndMakeVisible (staticLayer);
-    addAndMakeVisible (liveLayer);
+    stackLayers (*this, staticLayer, [this] (juce::Graphics& g) { paintStatic (g); }, liveLayer,
+                 [this] (juce::Graphics& g) { paintLive (g); });
     if (live)
         startTimerHz (timerHz);
 }

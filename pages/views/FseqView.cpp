@@ -49,11 +49,8 @@ FseqView::FseqView (VORELProcessor& p)
       loopStart (p.apvts, "fseq_lp_start"),
       loopEnd (p.apvts, "fseq_lp_end")
 {
-    staticLayer.onPaint = [this] (juce::Graphics& g) { paintStatic (g); };
-    liveLayer.onPaint = [this] (juce::Graphics& g) { paintLive (g); };
-    staticLayer.setBufferedToImage (true);
-    addAndMakeVisible (staticLayer);
-    addAndMakeVisible (liveLayer);
+    stackLayers (*this, staticLayer, [this] (juce::Graphics& g) { paintStatic (g); }, liveLayer,
+                 [this] (juce::Graphics& g) { paintLive (g); });
     startTimerHz (timerHz);
 }
 

@@ -21,4 +21,9 @@ public:
     std::function<void (juce::Graphics&)> onPaint;
 };
 
+// Adds an animated view's two layers to it: the static one, buffered to an
+// image, first; the live one on top. Each paints through its own callback.
+void stackLayers (juce::Component& view, Layer& staticLayer, std::function<void (juce::Graphics&)> paintStatic,
+                  Layer& liveLayer, std::function<void (juce::Graphics&)> paintLive);
+
 } // namespace qx::fs::ui

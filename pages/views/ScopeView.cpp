@@ -30,11 +30,8 @@ ScopeView::ScopeView (VORELProcessor& p) : proc (p)
     for (size_t i = 0; i < window.size(); ++i)
         window[i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) (size - 1));
 
-    staticLayer.onPaint = [this] (juce::Graphics& g) { paintStatic (g); };
-    liveLayer.onPaint = [this] (juce::Graphics& g) { paintLive (g); };
-    staticLayer.setBufferedToImage (true);
-    addAndMakeVisible (staticLayer);
-    addAndMakeVisible (liveLayer);
+    stackLayers (*this, staticLayer, [this] (juce::Graphics& g) { paintStatic (g); }, liveLayer,
+                 [this] (juce::Graphics& g) { paintLive (g); });
     startTimerHz (timerHz);
 }
 
