@@ -59,6 +59,14 @@ inline float limitHz (float f, float lim) noexcept
     return f < lim ? f : lim;
 }
 
+// The formant width in Hz that a frmt operator's bandwidth code (0..99, bias
+// and knobs already added) gives its window; the spectrum view passes the
+// same width when it renders an operator alone.
+inline float formantBandwidthHz (float code) noexcept
+{
+    return 3.1f * fastExp2 (code / 8.0f);
+}
+
 inline bool isFrmt (int form) noexcept
 {
     return form >= 7;
