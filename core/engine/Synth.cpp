@@ -13,6 +13,7 @@ void Synth::prepare (double newSampleRate, int newBlockSize)
     sampleRate = (float) newSampleRate;
     blockSize = std::max (64, newBlockSize);
     engine.sampleRate = sampleRate;
+    engine.simd = chooseSimdLevel();
 
     // The shared tables are built on their first use: here, so that it is
     // not in the first audio block.
