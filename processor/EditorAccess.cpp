@@ -12,7 +12,7 @@ bool VORELProcessor::editVoiceWith (const std::function<bool (qx::fs::VoiceData&
         const juce::ScopedLock lock (messageDataLock);
         if (! edit (editVoice))
             return false;
-        voiceSlot.publish (editVoice);
+        publishVoice();
         modified = true;
     }
     notifyUi (onVoiceChanged);
@@ -24,7 +24,7 @@ void VORELProcessor::loadVoice (const qx::fs::VoiceData& voice)
     {
         const juce::ScopedLock lock (messageDataLock);
         editVoice = voice;
-        voiceSlot.publish (editVoice);
+        publishVoice();
     }
     setPresetName (juce::String::fromUTF8 (voice.name.c_str()));
     notifyUi (onVoiceChanged);

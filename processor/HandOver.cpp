@@ -1,9 +1,13 @@
 #include "processor/VORELProcessor.h"
 
+#include "core/model/VoiceRanges.h"
+
 void VORELProcessor::publishVoice()
 {
+    // The edit voice keeps what was read or typed; the engine gets every
+    // operand within its range, so no stored value can overflow its sums.
     const juce::ScopedLock lock (messageDataLock);
-    voiceSlot.publish (editVoice);
+    voiceSlot.publish (qx::fs::withOperandsInRange (editVoice));
 }
 
 void VORELProcessor::commitVoiceEdit()

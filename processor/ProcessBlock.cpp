@@ -11,6 +11,17 @@ void VORELProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     synth.prepare (sampleRate, maximumBlockSize);
     blockOutL.assign ((size_t) synth.blockSize + 64, 0.0f);
     blockOutR.assign ((size_t) synth.blockSize + 64, 0.0f);
+    reset();
+}
+
+void VORELProcessor::reset()
+{
+    // A bounce, a frozen track and the live track must sound the same: from
+    // here on everything renders as in a freshly made instance.
+    synth.restart();
+    uiKeyDown.fill (false);
+    midiKeyDown.fill (false);
+    wasBypassed = false;
 }
 
 void VORELProcessor::applyUiEvent (const UiEvent& event, const qx::fs::VoiceData& voice) noexcept
@@ -75,8 +86,13 @@ void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     const double t0 = juce::Time::getMillisecondCounterHiRes();
 
     const int n = buffer.getNumSamples();
-    if (n <= 0)
+    if (n <= 0 || ! synth.isPrepared())
+    {
+        // Some hosts send blocks before preparing: silence, and no MIDI back.
+        buffer.clear();
+        midi.clear();
         return;
+    }
 
     wasBypassed = false;
 

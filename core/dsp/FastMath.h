@@ -20,11 +20,15 @@ inline float fastExp2 (float e) noexcept
 {
     if (! (e >= -126.0f)) e = -126.0f; // also catches NaN
     if (e > 126.0f) e = 126.0f;
-    const float k = std::floor (e);
-    const float t = e - k;
+    // floor without a library call (one through the PLT per exponential on
+    // the control path): exact, as e is within +-126 here.
+    int ki = static_cast<int> (e);
+    if (static_cast<float> (ki) > e)
+        --ki;
+    const float t = e - static_cast<float> (ki);
     const float p = ((((0.00189439f * t + 0.00894063f) * t + 0.05587644f) * t + 0.24013177f) * t + 0.6931568f) * t
                     + 0.99999976f;
-    const auto bits = static_cast<std::uint32_t> (static_cast<int> (k) + 127) << 23;
+    const auto bits = static_cast<std::uint32_t> (ki + 127) << 23;
     return p * std::bit_cast<float> (bits);
 }
 

@@ -66,9 +66,11 @@ struct FormOperator
     void setup (int form, float freqHz, float grainHz, int bwRes, float bandwidthHz, int skirt, float sampleRate) noexcept;
 
     // One sample; phaseMod is a phase offset in cycles added to the carrier.
-    float tick (float phaseMod) noexcept
+    float tick (float phaseMod) noexcept { return tick (Tables::get(), phaseMod); }
+
+    // The same with the tables at hand, for loops that fetch them once.
+    float tick (const Tables& t, float phaseMod) noexcept
     {
-        const Tables& t = Tables::get();
         if (isSine)
         {
             phase += phaseInc;
@@ -94,7 +96,7 @@ struct FormOperator
                 continue;
             }
             const int table = (asymmetric && e > 0.5f) ? fallTable : riseTable;
-            sum += t.windowAt (table, e) * t.sineAt (g.phase + phaseMod);
+            sum += t.windowBelowOne (table, e) * t.sineAt (g.phase + phaseMod);
             g.time += timeInc;
             g.phase += phaseInc;
             if (g.phase >= 1.0f)

@@ -2,6 +2,7 @@
 
 #include "core/dsp/Tables.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // An unvoiced operator: white noise, low-pass filtered twice and ring-
@@ -30,7 +31,27 @@ struct NoiseOperator
     // 0..7, resonance 0..7. Leaves the running state untouched.
     void setup (float centreHz, int band, int skirt, int resonance, float sampleRate) noexcept;
 
-    float tick() noexcept
+    // setup() in two parts: the band's shape, which costs exponentials and a
+    // square root and is the same for every voice of a patch, and the centre.
+    struct Band
+    {
+        float coef = 0.0f;
+        float noiseGain = 0.0f;
+        float tone = 0.0f;
+    };
+    static Band bandShape (int band, int skirt, int resonance, float sampleRate) noexcept;
+    void setup (const Band& b, float centreHz, float sampleRate) noexcept
+    {
+        coef = b.coef;
+        noiseGain = b.noiseGain;
+        tone = b.tone;
+        phaseInc = std::min (centreHz, sampleRate * 0.5f) / sampleRate;
+    }
+
+    float tick() noexcept { return tick (Tables::get()); }
+
+    // The same with the tables at hand, for loops that fetch them once.
+    float tick (const Tables& t) noexcept
     {
         std::uint32_t x = seed;
         x ^= x << 13;
@@ -45,7 +66,7 @@ struct NoiseOperator
         phase += phaseInc;
         if (phase >= 1.0f)
             phase -= 1.0f;
-        const float v = (lp2 * noiseGain + tone) * Tables::get().sineAt (phase);
+        const float v = (lp2 * noiseGain + tone) * t.sineAt (phase);
 
         out = (prev + v) * 0.5f;
         prev = v;

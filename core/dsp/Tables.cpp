@@ -24,6 +24,12 @@ Tables::Tables() noexcept
             window[k][j] = static_cast<float> (std::pow (std::sin (pi * x), p));
         }
     }
+
+    for (int i = 0; i < sineSize; ++i)
+        sinePoints[i] = { sine[i], sine[i + 1] - sine[i] };
+    for (int k = 0; k < numWindows; ++k)
+        for (int j = 0; j <= windowSize; ++j)
+            windowPoints[k][j] = { window[k][j], window[k][j + 1] - window[k][j] };
 }
 
 } // namespace qx::fs

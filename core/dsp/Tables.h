@@ -23,8 +23,18 @@ struct Tables
     // as 2 * 2^(k - 8) (the harmonic forms); 0 and 8 are both sin^2.
     float power[numWindows];
 
+    // The same tables laid out for the oscillators' interpolation: each point
+    // with its step to the next one (computed exactly as the lookups would),
+    // so one lookup is one 8-byte load, also for the voice groups' gathers.
+    struct Point
+    {
+        float value, step;
+    };
+    Point sinePoints[sineSize];
+    Point windowPoints[numWindows][windowSize + 1];
+
     // The one instance, built on first use under the language's thread-safe
-    // static initialisation. Inline so a tick pays only the guard check.
+    // static initialisation. Loops take it once, outside, and pass it on.
     static const Tables& get() noexcept
     {
         static const Tables instance;
@@ -41,13 +51,12 @@ struct Tables
         const float u = x * static_cast<float> (sineSize);
         int i = static_cast<int> (u);
         float frac = u - static_cast<float> (i);
-        if (frac < 0.0f) // truncation went up for a negative phase
-        {
-            --i;
-            frac += 1.0f;
-        }
-        i &= sineSize - 1;
-        return sine[i] + (sine[i + 1] - sine[i]) * frac;
+        // Truncation went up for a negative phase: one point down.
+        const bool up = frac < 0.0f;
+        i -= up ? 1 : 0;
+        frac = up ? frac + 1.0f : frac;
+        const Point& p = sinePoints[i & (sineSize - 1)];
+        return p.value + p.step * frac;
     }
 
     // Window k (clamped to 0..15) at progress e, clamped to 0..1 (NaN reads
@@ -55,14 +64,17 @@ struct Tables
     float windowAt (int k, float e) const noexcept
     {
         k = k < 0 ? 0 : (k >= numWindows ? numWindows - 1 : k);
-        if (! (e > 0.0f)) // also NaN
-            e = 0.0f;
-        if (e > 1.0f)
-            e = 1.0f;
-        const float x = e * static_cast<float> (windowSize);
+        return windowBelowOne (k, e > 1.0f ? 1.0f : e);
+    }
+
+    // Window k (0..15) at progress e, which the caller knows is at most 1: a
+    // grain's, which ends there. Below 0 (or NaN) reads as 0.
+    float windowBelowOne (int k, float e) const noexcept
+    {
+        const float x = (e > 0.0f ? e : 0.0f) * static_cast<float> (windowSize);
         const int i = static_cast<int> (x);
-        const float* w = window[k];
-        return w[i] + (w[i + 1] - w[i]) * (x - static_cast<float> (i));
+        const Point& p = windowPoints[k][i];
+        return p.value + p.step * (x - static_cast<float> (i));
     }
 
 private:

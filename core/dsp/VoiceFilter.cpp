@@ -25,7 +25,7 @@ float filterCutoffHz (const VoiceData& voice, const PartParams& part, const Filt
               + envelope
               + static_cast<float> (voice.cutoff) + static_cast<float> (part.cutoff);
     z = std::clamp (z + 64.0f * mod.cutoffMod, 0.0f, 127.0f);
-    return 17.4f * fastExp2 (z / 12.0f);
+    return cutoffStepHz (z);
 }
 
 int filterResonance (const VoiceData& voice, const PartParams& part, float velocity) noexcept
@@ -144,16 +144,27 @@ namespace
     }
 } // namespace
 
+FilterDrive filterDrive (int inputGain) noexcept
+{
+    FilterDrive d;
+    d.gainIn = inputGain < -94 ? 0.0f : std::pow (10.0f, static_cast<float> (inputGain) / 20.0f);
+    d.gainOut = 1.0f / std::max (d.gainIn, 1.0f);
+    d.saturate = inputGain > 0;
+    return d;
+}
+
 void filterBlock (float* samples, int n, int type, int inputGain, std::span<const float, 7> coef, std::span<float, 5> state) noexcept
 {
-    const float gainIn = inputGain < -94 ? 0.0f : std::pow (10.0f, static_cast<float> (inputGain) / 20.0f);
-    // A driven filter keeps its level.
-    const float gainOut = 1.0f / std::max (gainIn, 1.0f);
+    filterBlock (samples, n, type, filterDrive (inputGain), coef, state);
+}
 
-    if (inputGain > 0)
-        runType<true> (type, samples, n, gainIn, gainOut, coef.data(), state.data());
+void filterBlock (float* samples, int n, int type, const FilterDrive& drive, std::span<const float, 7> coef,
+                  std::span<float, 5> state) noexcept
+{
+    if (drive.saturate)
+        runType<true> (type, samples, n, drive.gainIn, drive.gainOut, coef.data(), state.data());
     else
-        runType<false> (type, samples, n, gainIn, gainOut, coef.data(), state.data());
+        runType<false> (type, samples, n, drive.gainIn, drive.gainOut, coef.data(), state.data());
 
     if (! std::isfinite (state[0] + state[1] + state[2] + state[3] + state[4]))
         std::fill (state.begin(), state.end(), 0.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dsp/FastMath.h"
 #include "core/model/PartParams.h"
 #include "core/model/VoiceData.h"
 
@@ -34,6 +35,13 @@ struct FilterMod
     float cutoffMod = 0.0f;     // controller amount c(5), Cutoff
 };
 
+// The cutoff in Hz of a cutoff step 0..127: 17.4 Hz x 2^(step / 12), up to
+// about 26.7 kHz.
+inline float cutoffStepHz (float step) noexcept
+{
+    return 17.4f * fastExp2 (step / 12.0f);
+}
+
 // The cutoff in Hz (17.4 Hz to about 26.7 kHz) of a voice for one block.
 float filterCutoffHz (const VoiceData& voice, const PartParams& part, const FilterMod& mod, float velocity, int note) noexcept;
 
@@ -43,9 +51,22 @@ int filterResonance (const VoiceData& voice, const PartParams& part, float veloc
 // Coefficients {g, r1, h1, g2, r2, h2, one-pole} for one block.
 void filterCoefficients (int type, float cutoffHz, int resonance, float sampleRate, std::span<float, 7> coef) noexcept;
 
+// The input stage of a voice's input gain in dB: the gain into the filter,
+// the gain after it (a driven filter keeps its level) and whether the input
+// is soft-clipped. Worked out once per render call, not per block.
+struct FilterDrive
+{
+    float gainIn = 1.0f;
+    float gainOut = 1.0f;
+    bool saturate = false;
+};
+FilterDrive filterDrive (int inputGain) noexcept;
+
 // Filters n samples in place with the block's coefficients and the voice's
 // states {s1, s2, s3, s4, s5}; inputGain is the voice's, in dB. States that
 // became non-finite are cleared after the block.
 void filterBlock (float* samples, int n, int type, int inputGain, std::span<const float, 7> coef, std::span<float, 5> state) noexcept;
+void filterBlock (float* samples, int n, int type, const FilterDrive& drive, std::span<const float, 7> coef,
+                  std::span<float, 5> state) noexcept;
 
 } // namespace qx::fs

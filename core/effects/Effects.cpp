@@ -42,7 +42,7 @@ void Effects::prepare (float fs)
         highCoef[ch] = shelfCoef (4000.0, fs);
         dcCoef[ch] = (float) std::exp (-2.0 * pi * 8.0 / fs);
     }
-    reset();
+    restart();
 }
 
 void Effects::reset() noexcept
@@ -65,6 +65,17 @@ void Effects::reset() noexcept
     compEnv = 0.0f;
     heldL = heldR = 0.0f;
     holdCount = 0;
+}
+
+void Effects::restart() noexcept
+{
+    reset();
+    for (auto* l : { &chorusL, &chorusR, &rotorL, &rotorR, &delayL, &delayR })
+        l->pos = 0;
+    reverb.restart();
+    modPhase[0] = modPhase[1] = 0.0f;
+    rotorPhase = 0.0f;
+    phaserPhase = 0.0f;
 }
 
 void Effects::process (float* left, float* right, int n, const FxParams& fx) noexcept

@@ -28,6 +28,11 @@ public:
     // LFO phases and coefficients stay.
     void reset() noexcept;
 
+    // Everything as prepare leaves it: silent, every write position and LFO
+    // phase back at the start, so what follows renders exactly as it would
+    // in a freshly prepared chain. Allocates nothing.
+    void restart() noexcept;
+
     // Transforms n samples in place (0 < n <= maxBlock; any other n, or a call
     // before prepare, leaves the buffers alone).
     void process (float* left, float* right, int n, const FxParams& fx) noexcept;

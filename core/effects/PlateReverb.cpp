@@ -84,8 +84,7 @@ void PlateReverb::prepare (float fs)
     }
 
     lfoInc = 1.0f / fs;
-    lfoPhase = 0.0f;
-    reset();
+    restart();
 }
 
 void PlateReverb::reset() noexcept
@@ -98,6 +97,17 @@ void PlateReverb::reset() noexcept
     tankOutA = tankOutB = 0.0f;
     dampA = dampB = 0.0f;
     bandState = 0.0f;
+}
+
+void PlateReverb::restart() noexcept
+{
+    reset();
+    for (auto& l : diffuser)
+        l.pos = 0;
+    predelay.pos = 0;
+    for (auto& l : tank)
+        l.pos = 0;
+    lfoPhase = 0.0f;
 }
 
 void PlateReverb::process (float* left, float* right, int n, float decay, float damping) noexcept

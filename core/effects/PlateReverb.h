@@ -19,6 +19,10 @@ public:
     // Silences the tank at once; the modulation keeps its phase.
     void reset() noexcept;
 
+    // Silent, with every write position and the modulation back at the start,
+    // as prepare leaves it. Allocates nothing.
+    void restart() noexcept;
+
     // Adds the stereo reverberation of the mono sum of left and right to both.
     // decay and damping run from 0 to 1 and are clamped.
     void process (float* left, float* right, int n, float decay, float damping) noexcept;

@@ -12,35 +12,44 @@ namespace qx::fs
 
 namespace
 {
-    // Sets the gain ramp of operator slot k (0..15) for this block from its
-    // level in dB and, when the sequence drives it, the sequence level
-    // smoothed toward the frame's. An operator not in use gets no gain.
-    void rampGain (Voice& v, int k, float db, bool used, const std::uint8_t* frameLevel, float fseqSmooth,
-                   float perSample, float ampLfo, int ampMod, std::uint8_t& silentMask) noexcept
+    // The linear gain of an operator in use for this block from its level in
+    // dB and, when the sequence drives it, the sequence level smoothed toward
+    // the frame's.
+    float operatorGain (Voice& v, int k, float db, const std::uint8_t* frameLevel, float fseqSmooth, float ampLfo,
+                        int ampMod) noexcept
     {
         const auto ku = (size_t) k;
         if (frameLevel != nullptr)
             v.fseqLevel[ku] += (laws::frameLevelGain (*frameLevel) - v.fseqLevel[ku]) * fseqSmooth;
 
-        float g = used ? laws::levelGain (db + ampLfo * ampModScale (ampMod)) : 0.0f;
+        float g = laws::levelGain (db + ampLfo * ampModScale (ampMod));
         if (frameLevel != nullptr)
             g *= v.fseqLevel[ku];
+        return g;
+    }
 
+    // Sets the gain ramp of operator slot k (0..15) toward g for this block;
+    // true when the operator stays silent for the whole block and is skipped.
+    bool rampGain (Voice& v, int k, float g, float perSample, std::uint8_t& silentMask) noexcept
+    {
+        const auto ku = (size_t) k;
         const auto bit = (std::uint8_t) (1u << (k & 7));
         if (g < laws::kSilentGain && v.gain[ku] < laws::kSilentGain)
         {
             v.gain[ku] = g;
             v.gainInc[ku] = 0.0f;
             silentMask |= bit;
+            return true;
         }
-        else
-        {
-            v.gainInc[ku] = (g - v.gain[ku]) * perSample;
-            silentMask &= (std::uint8_t) ~bit;
-        }
+        v.gainInc[ku] = (g - v.gain[ku]) * perSample;
+        silentMask &= (std::uint8_t) ~bit;
+        return false;
     }
 }
 
+// Envelopes run for every operator, so one that comes into use in the middle
+// of a note (an edit) continues from where it would be. Frequencies, shapes
+// and levels are worked out only for the operators that sound in this block.
 void Engine::controlVoiced (Voice& v, const BlockContext& b) noexcept
 {
     const CallContext& cc = b.call;
@@ -57,6 +66,24 @@ void Engine::controlVoiced (Voice& v, const BlockContext& b) noexcept
 
         const float fe = v.freqEg[ku].process (cc.dt);
         const float ampDb = v.ampEg[ku].process (cc.dt);
+
+        float g = 0.0f;
+        if (used)
+        {
+            const float db = ampDb + cc.staticDb[ku]
+                             + (fromSeq ? b.seqLevelDb : levelScalingDb (o, note) + velocityLevelDb (o.ampVel, vel));
+            g = operatorGain (v, k, db, fromSeq ? &b.frame->vLevel[(size_t) (o.fseqTrack & 7)] : nullptr, cc.fseqSmooth,
+                              b.ampLfo, o.ampMod);
+        }
+        const bool silent = rampGain (v, k, g, cc.perSample, v.silentVoiced);
+
+        // A linked unvoiced operator reads this frequency even when this one
+        // is silent.
+        const bool linked = ((usedUnvoiced >> k) & 1u) != 0 && b.voice.nops[ku].mode == 2 && laws::isFrmt (o.form)
+                            && ! (b.frame != nullptr && b.voice.nops[ku].fseq);
+        const bool ticked = used && ! silent;
+        if (! ticked && ! linked)
+            continue;
 
         float vib = (float) o.pitchMod * b.vibrato / 7.0f;
         float f;
@@ -80,17 +107,11 @@ void Engine::controlVoiced (Voice& v, const BlockContext& b) noexcept
         f = laws::limitHz (f, 0.49f * fs);
         v.opFreq[ku] = f;
 
-        // An operator that is not in use is never ticked: its shape can wait.
-        if (used)
+        if (ticked)
         {
             const float grainHz = std::max (8.0f, b.noteHz * cc.transposeFactor[ku] * laws::semitoneFactor (vib));
             v.ops[ku].setup (o.form, f, grainHz, o.bwRes, cc.bandwidthHz[ku], o.skirt, fs);
         }
-
-        const float db = ampDb + cc.staticDb[ku]
-                         + (fromSeq ? b.seqLevelDb : levelScalingDb (o, note) + velocityLevelDb (o.ampVel, vel));
-        rampGain (v, k, db, used, fromSeq ? &b.frame->vLevel[(size_t) (o.fseqTrack & 7)] : nullptr, cc.fseqSmooth,
-                  cc.perSample, b.ampLfo, o.ampMod, v.silentVoiced);
     }
 }
 
@@ -113,29 +134,32 @@ void Engine::controlUnvoiced (Voice& v, const BlockContext& b) noexcept
         const float fe = v.freqEg[8 + ku].process (cc.dt);
         const float ampDb = v.ampEg[8 + ku].process (cc.dt);
 
+        float g = 0.0f;
         if (used)
         {
-            float centre;
-            if (fromSeq)
-                centre = b.frame->nFreq[track] * cc.noiseShift[ku];
-            else if (o.mode == 1)
-                centre = b.noteHz * cc.noiseShift[ku];
-            else if (o.mode == 2 && laws::isFrmt (b.voice.ops[ku].form))
-                centre = v.opFreq[ku] * cc.noiseShift[ku];
-            else
-                centre = laws::semitonesHz (cc.noiseSemis[ku] + fe + (float) o.noteScale * (float) (note - 60) / 99.0f
-                                            + (float) o.freqMod * b.fixedLfo / 7.0f);
-            v.nops[ku].setup (laws::limitHz (centre, 0.45f * fs), cc.noiseBand[ku], o.skirt, o.resonance, fs);
+            // Capped like the voiced side (levelGain): in-range knob and bias
+            // settings can add up to hundreds of dB.
+            const float db = ampDb + cc.staticDb[8 + ku]
+                             + (fromSeq ? b.seqLevelDb
+                                        : (float) o.levelKeyScale * 1.5f * (float) (note - 60) / 12.0f
+                                              + velocityLevelDb (o.ampVel, vel));
+            g = operatorGain (v, 8 + k, db, fromSeq ? &b.frame->nLevel[track] : nullptr, cc.fseqSmooth, b.ampLfo,
+                              o.ampMod);
         }
+        if (rampGain (v, 8 + k, g, cc.perSample, v.silentUnvoiced) || ! used)
+            continue;
 
-        // Capped like the voiced side (levelGain): in-range knob and bias
-        // settings can add up to hundreds of dB.
-        const float db = ampDb + cc.staticDb[8 + ku]
-                         + (fromSeq ? b.seqLevelDb
-                                    : (float) o.levelKeyScale * 1.5f * (float) (note - 60) / 12.0f
-                                          + velocityLevelDb (o.ampVel, vel));
-        rampGain (v, 8 + k, db, used, fromSeq ? &b.frame->nLevel[track] : nullptr, cc.fseqSmooth, cc.perSample,
-                  b.ampLfo, o.ampMod, v.silentUnvoiced);
+        float centre;
+        if (fromSeq)
+            centre = b.frame->nFreq[track] * cc.noiseShift[ku];
+        else if (o.mode == 1)
+            centre = b.noteHz * cc.noiseShift[ku];
+        else if (o.mode == 2 && laws::isFrmt (b.voice.ops[ku].form))
+            centre = v.opFreq[ku] * cc.noiseShift[ku];
+        else
+            centre = laws::semitonesHz (cc.noiseSemis[ku] + fe + (float) o.noteScale * (float) (note - 60) / 99.0f
+                                        + (float) o.freqMod * b.fixedLfo / 7.0f);
+        v.nops[ku].setup (cc.noiseShape[ku], laws::limitHz (centre, 0.45f * fs), fs);
     }
 }
 

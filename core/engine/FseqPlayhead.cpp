@@ -8,6 +8,21 @@
 namespace qx::fs
 {
 
+namespace
+{
+    // std::lround (halves away from zero) without the library call: x - i is
+    // exact below 2^31, and beyond that nothing is left to round.
+    std::uint8_t roundLevel (float x) noexcept
+    {
+        if (! (std::abs (x) < 2.0e9f))
+            return (std::uint8_t) std::lround (x);
+        int i = (int) x;
+        const float rest = x - (float) i;
+        i += rest >= 0.5f ? 1 : (rest <= -0.5f ? -1 : 0);
+        return (std::uint8_t) i;
+    }
+} // namespace
+
 void startFseqPlayhead (Voice& v, const PartParams& part, float velocity) noexcept
 {
     v.fseqPos = (float) part.fseq_start;
@@ -109,8 +124,7 @@ void readFseqFrame (const Voice& v, const FseqData& seq, bool smooth, FseqFrame&
     const auto& b = seq.frames[(size_t) x + 1];
     const float t = v.fseqPos - (float) x;
     const auto lerp = [t] (float p, float q) { return p + (q - p) * t; };
-    const auto level = [t] (std::uint8_t p, std::uint8_t q)
-    { return (std::uint8_t) std::lround ((float) p + ((float) q - (float) p) * t); };
+    const auto level = [t] (std::uint8_t p, std::uint8_t q) { return roundLevel ((float) p + ((float) q - (float) p) * t); };
 
     out.pitch = lerp (a.pitch, b.pitch);
     for (size_t k = 0; k < 8; ++k)

@@ -1,5 +1,8 @@
 #include "core/engine/Synth.h"
 
+#include "core/dsp/Tables.h"
+#include "core/engine/EngineLaws.h"
+
 #include <algorithm>
 
 namespace qx::fs
@@ -10,6 +13,34 @@ void Synth::prepare (double newSampleRate, int newBlockSize)
     sampleRate = (float) newSampleRate;
     blockSize = std::max (64, newBlockSize);
     engine.sampleRate = sampleRate;
+    engine.simd = chooseSimdLevel();
+
+    // The shared tables are built on their first use: here, so that it is
+    // not in the first audio block.
+    Tables::get();
+    laws::frameLevelGain (0);
+
+    engine.scratch.assign (8192, 0.0f);
+    effects.prepare (sampleRate);
+    bufL.assign ((size_t) kChunk, 0.0f);
+    bufR.assign ((size_t) kChunk, 0.0f);
+    restart();
+}
+
+void Synth::restart() noexcept
+{
+    for (auto& v : engine.voices)
+        v = Voice {};
+    engine.liveLevel = {};
+    engine.noteStack = {};
+    engine.noteCount = 0;
+    engine.sustain = false;
+    engine.lastMono = false;
+    engine.pitchBend = 0.0f;
+    engine.modWheel = 0.0f;
+    engine.aftertouch = 0.0f;
+    engine.voiceSerial = 0;
+    engine.lastNote = -1;
 
     // Fixed seeds, different for every voice, so voices draw different noise
     // and random LFO steps but every run sounds the same.
@@ -22,11 +53,9 @@ void Synth::prepare (double newSampleRate, int newBlockSize)
         v.lfo2.seed = i * 15485863u + 15497977u;
     }
 
-    engine.scratch.assign (8192, 0.0f);
-    engine.reset();
-    effects.prepare (sampleRate);
-    bufL.assign ((size_t) kChunk, 0.0f);
-    bufR.assign ((size_t) kChunk, 0.0f);
+    effects.restart();
+    std::fill (bufL.begin(), bufL.end(), 0.0f);
+    std::fill (bufR.begin(), bufR.end(), 0.0f);
 }
 
 void Synth::handleMidi (const juce::MidiMessage& m, const VoiceData& voice) noexcept

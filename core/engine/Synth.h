@@ -27,9 +27,18 @@ struct Synth
     int blockSize = 512;
     std::vector<float> bufL, bufR;
 
-    // Sizes every buffer, seeds the voices' generators and clears the engine
-    // and the effects. Allocates: call it before any block, never from one.
+    // Sizes every buffer, builds the shared tables and restarts. Allocates:
+    // call it before any block, never from one.
     void prepare (double sampleRate, int blockSize);
+
+    // Back to the state prepare leaves: every voice, noise generator, LFO,
+    // sequence playhead, controller, the allocation order and the effects as
+    // in a freshly prepared synthesiser, so the same input renders the same
+    // samples. Allocates nothing; never while a block renders.
+    void restart() noexcept;
+
+    // Whether prepare has given the render buffers their size.
+    bool isPrepared() const noexcept { return bufL.size() == (size_t) kChunk; }
 
     // One MIDI message on any channel, with the voice that is current for the block.
     void handleMidi (const juce::MidiMessage& m, const VoiceData& voice) noexcept;

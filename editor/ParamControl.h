@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class VORELProcessor;
+
+namespace qx::fs::ui
+{
+
+// What the box and the knob share: the host parameter found by id, the
+// attachment through which every change reaches the host as a gesture, the
+// help text, the LCD flash, and the timer that repaints the control when the
+// parameter moved elsewhere (automation, presets, controllers, the panel).
+// An id the processor does not know leaves the control unbound: it draws
+// nothing and ignores the mouse, but still shows its help.
+class ParamControl : public juce::Component, public juce::Timer
+{
+public:
+    ParamControl (VORELProcessor& processor, const juce::String& paramId, const juce::String& label,
+                  const juce::String& help, int timerHz);
+    ~ParamControl() override;
+
+    void mouseExit (const juce::MouseEvent&) override;
+    void timerCallback() override;
+
+    // One wheel step in normalised units: one value of a parameter with 2 to
+    // 399 values, else a hundredth of the range.
+    static float fineStep (int numSteps);
+
+    juce::String label;
+    juce::String help;
+    juce::RangedAudioParameter* param = nullptr;
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+    float dragStartValue = 0.0f;
+    float lastPaintedValue = -1.0f;
+
+protected:
+    void showHelpWith (const juce::String& suffix) const;
+    float normalised() const;
+    juce::String valueText() const;
+    // label and the value text on the LCD.
+    void flash() const;
+
+    // A change that is a gesture of its own (a click, a menu choice, a wheel
+    // step); nothing reaches the host when the value stays the same.
+    void setAsCompleteGesture (float normalisedValue);
+    // A drag: one gesture from the mouse-down to the mouse-up.
+    void beginDrag();
+    void dragTo (float normalisedValue);
+    void endDrag();
+    // The parameter's default: inside a drag still open (the press of a
+    // double-click) as part of it, so gestures never nest, else on its own.
+    void resetToDefault();
+
+private:
+    bool gestureOpen = false;
+};
+
+} // namespace qx::fs::ui

@@ -1,0 +1,124 @@
+#include "ManualTestSupport.h"
+
+#include "manual/Page.h"
+
+using qx::manual::Block;
+using qx::manual::Page;
+
+namespace
+{
+// Opaque, distinct colours so that pixels tell what was drawn.
+qx::manual::Theme plainTheme()
+{
+    return { juce::Colours::black, juce::Colours::darkgrey, juce::Colours::white,
+             juce::Colours::grey, juce::Colours::yellow, juce::Colours::red };
+}
+
+juce::Image pictureOf (int w, int h)
+{
+    juce::Image image (juce::Image::RGB, w, h, true);
+    image.clear (image.getBounds(), juce::Colours::blue);
+    return image;
+}
+
+struct LaidOut
+{
+    explicit LaidOut (const char* markdown, int width = 1000)
+        : page (plainTheme(), [this] (const juce::String& name) { return images[name]; })
+    {
+        images["big.png"] = pictureOf (2000, 1000);
+        images["small.png"] = pictureOf (300, 100);
+        page.blocks = qx::manual::parse (juce::String::fromUTF8 (markdown));
+        page.layoutFor (width);
+    }
+
+    float height (size_t i) const { return page.blockHeight (page.blocks[i], page.contentWidth()); }
+
+    std::map<juce::String, juce::Image> images;
+    Page page;
+};
+} // namespace
+
+TEST (ManualPage, KeepsItsTextInALeftColumnOfAtMost760)
+{
+    LaidOut wide ("Text", 1000), narrow ("Text", 500);
+    EXPECT_FLOAT_EQ (wide.page.contentWidth(), 760.0f);
+    EXPECT_FLOAT_EQ (narrow.page.contentWidth(), 428.0f);
+    EXPECT_EQ (wide.page.getWidth(), 1000);
+
+    LaidOut empty ("");
+    EXPECT_EQ (empty.page.getHeight(), 72);
+
+    // Width 0 changes nothing: the page keeps its last layout.
+    wide.page.layoutFor (0);
+    EXPECT_EQ (wide.page.getWidth(), 1000);
+}
+
+TEST (ManualPage, StacksBlocksWithTheGapAfterEachKind)
+{
+    LaidOut doc ("# Title\n## Section\n### Topic\nA paragraph.\n- a bullet\n1. an item\n"
+                 "![Caption](img/small.png)\n|a|b|\n|-|-|\n|c|d|\n> a note\nThe end.");
+    const float gaps[] = { 18, 12, 6, 16, 6, 6, 16, 16, 16 };
+
+    ASSERT_EQ (doc.page.blocks.size(), 10u);
+    EXPECT_FLOAT_EQ (doc.page.tops[0], 36.0f);
+    for (size_t i = 0; i + 1 < doc.page.blocks.size(); ++i)
+        EXPECT_NEAR (doc.page.tops[i + 1] - doc.page.tops[i], doc.height (i) + gaps[doc.page.blocks[i].kind], 0.01f)
+            << "after block " << i;
+
+    // The last paragraph ends 16 + 36 above the bottom of the page.
+    EXPECT_EQ (doc.page.getHeight(), (int) (doc.page.tops.back() + doc.height (9) + 16.0f + 36.0f));
+}
+
+TEST (ManualPage, ScalesImagesDownToTheColumnButNeverUp)
+{
+    LaidOut doc ("![Big](img/big.png)\n![Small](small.png)\n![Gone](img/missing.jpg)\nAfter.");
+    const auto caption = doc.page.layout ("Big", 760.0f, juce::Colours::grey, 13.0f).getHeight();
+
+    EXPECT_NEAR (doc.height (0), 380.0f + 10.0f + caption, 0.01f);
+    EXPECT_NEAR (doc.height (1), 100.0f + 10.0f + caption, 0.01f);
+    // A picture that is not there takes no room, only its gap.
+    EXPECT_FLOAT_EQ (doc.height (2), 0.0f);
+    EXPECT_FLOAT_EQ (doc.page.tops[3] - doc.page.tops[2], 16.0f);
+}
+
+TEST (ManualPage, SharesTableColumnsByTheirLongestCellsCappedAt60)
+{
+    LaidOut doc ("| ab | x |\n|---|---|\n| a | " "0123456789012345678901234567890123456789012345678901234567890123456789" "0123456789012345678901234567890 |");
+    const auto widths = doc.page.columnWidths (doc.page.blocks[0], 760.0f);
+
+    ASSERT_EQ (widths.size(), 2u);
+    EXPECT_NEAR (widths[0], 760.0f * 2.0f / 62.0f, 0.01f);
+    EXPECT_NEAR (widths[1], 760.0f * 60.0f / 62.0f, 0.01f);
+}
+
+TEST (ManualPage, DrawsTheRuleOfALeadingSectionHeading14PixelsAboveIt)
+{
+    LaidOut doc ("## Section");
+    const auto image = manualtest::render (doc.page);
+
+    EXPECT_EQ (image.getPixelAt (100, 22), juce::Colours::red);
+    EXPECT_EQ (image.getPixelAt (100, 21), juce::Colours::black);
+    EXPECT_EQ (image.getPixelAt (20, 22), juce::Colours::black); // left of the margin
+}
+
+TEST (ManualPage, LaysOutAndDrawsMalformedTexts)
+{
+    const char* texts[] = {
+        "",
+        "**never closed bold and `never closed code",
+        "| one | two |\n|---|---|\n| a | b | c | d |\n| e |",
+        "![A caption](img/no-such-picture.jpg)\n![](\n![",
+        "|---|\n||\n|",
+        "123456789012. an item whose number does not fit its box",
+    };
+
+    for (const auto* text : texts)
+    {
+        LaidOut doc (text, 640);
+        ASSERT_EQ (doc.page.tops.size(), doc.page.blocks.size()) << text;
+        EXPECT_GE (doc.page.getHeight(), 72) << text;
+        const auto image = manualtest::render (doc.page);
+        EXPECT_EQ (image.getWidth(), 640) << text;
+    }
+}
