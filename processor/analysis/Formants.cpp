@@ -26,9 +26,11 @@ constexpr float wideHz = 1200.0f;
 
 // Costs against 1 for taking a wide pole as a formant or passing over a
 // narrow one: each followed formant the frame lacks, and each octave a
-// followed formant moves from one frame to the next.
+// followed formant moves from one frame to the next. A narrow pole that
+// turns up between the formants for up to five frames (40 ms) is passed
+// over; one that stays longer is a formant.
 constexpr double lostCost = 0.8;
-constexpr double moveCost = 2.0;
+constexpr double moveCost = 3.0;
 
 // The cheapest assignments of each frame that the search goes on with.
 constexpr size_t beam = 40;
