@@ -74,4 +74,7 @@ juce::StringArray noteNames (int first, int last);
 // "sine", "all1", ... "frmt": the eight voiced spectral forms in form order.
 const juce::StringArray& formNames();
 
+// "triangle", "saw down", ... "S&H": the six LFO waves in wave order.
+const juce::StringArray& lfoWaves();
+
 } // namespace qx::fs::ui

@@ -40,4 +40,10 @@ const juce::StringArray& formNames()
     return names;
 }
 
+const juce::StringArray& lfoWaves()
+{
+    static const juce::StringArray names { "triangle", "saw down", "saw up", "square", "sine", "S&H" };
+    return names;
+}
+
 } // namespace qx::fs::ui

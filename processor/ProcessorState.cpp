@@ -3,6 +3,7 @@
 #include "core/fs1r/FseqCodec.h"
 #include "core/model/JsonParse.h"
 #include "core/model/VoiceJson.h"
+#include "processor/StateBlob.h"
 
 #include <cmath>
 
@@ -61,9 +62,7 @@ void VORELProcessor::getStateInformation (juce::MemoryBlock& dest)
 
 void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
-        return;
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = qx::fs::state::parseBlob (data, sizeInBytes);
     // Another plugin's state, or text of another shape, would leave the
     // instrument half set: take only a tree of our own type.
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType().toString()))

@@ -25,7 +25,7 @@ float filterCutoffHz (const VoiceData& voice, const PartParams& part, const Filt
               + envelope
               + static_cast<float> (voice.cutoff) + static_cast<float> (part.cutoff);
     z = std::clamp (z + 64.0f * mod.cutoffMod, 0.0f, 127.0f);
-    return 17.4f * fastExp2 (z / 12.0f);
+    return cutoffStepHz (z);
 }
 
 int filterResonance (const VoiceData& voice, const PartParams& part, float velocity) noexcept

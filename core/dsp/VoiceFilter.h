@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dsp/FastMath.h"
 #include "core/model/PartParams.h"
 #include "core/model/VoiceData.h"
 
@@ -33,6 +34,13 @@ struct FilterMod
     float lfo1FilterMod = 0.0f; // controller amount c(4), LFO1 Filter Mod
     float cutoffMod = 0.0f;     // controller amount c(5), Cutoff
 };
+
+// The cutoff in Hz of a cutoff step 0..127: 17.4 Hz x 2^(step / 12), up to
+// about 26.7 kHz.
+inline float cutoffStepHz (float step) noexcept
+{
+    return 17.4f * fastExp2 (step / 12.0f);
+}
 
 // The cutoff in Hz (17.4 Hz to about 26.7 kHz) of a voice for one block.
 float filterCutoffHz (const VoiceData& voice, const PartParams& part, const FilterMod& mod, float velocity, int note) noexcept;

@@ -15,23 +15,14 @@
 namespace qx::fs
 {
 
-namespace
-{
-    float lfoRateHz (int speed, float scale) noexcept
-    {
-        // 0.0645 Hz to 51.5 Hz over the speed range.
-        return 0.0645f * std::exp (6.6825f * (float) speed / scale);
-    }
-}
-
 void Engine::prepareCall (CallContext& cc, const VoiceData& voice, const FseqData* fseq, const PartParams& part) const noexcept
 {
     cc.c = controllerAmounts (part, modWheel, aftertouch);
     const auto& c = cc.c;
     cc.seqPlays = fseq != nullptr && part.fseq && ! fseq->frames.empty();
 
-    cc.lfo1Hz = lfoRateHz (std::clamp (voice.lfo1Speed + part.lfo1_rate * 99 / 127, 0, 99), 99.0f);
-    cc.lfo2Hz = lfoRateHz (std::clamp (voice.lfo2Speed + part.lfo2_rate, 0, 127), 127.0f);
+    cc.lfo1Hz = laws::lfoRateHz (std::clamp (voice.lfo1Speed + part.lfo1_rate * 99 / 127, 0, 99), 99.0f);
+    cc.lfo2Hz = laws::lfoRateHz (std::clamp (voice.lfo2Speed + part.lfo2_rate, 0, 127), 127.0f);
     cc.pmd = std::clamp (((float) part.lfo1_pmd * 99.0f / 127.0f + (float) voice.lfo1Pmd) / 99.0f + c (destLfo1PitchMod),
                          0.0f, 1.0f);
     cc.amd = std::clamp ((float) voice.lfo1Amd / 99.0f + c (destLfo1AmpMod), 0.0f, 1.0f);
@@ -64,7 +55,7 @@ void Engine::prepareCall (CallContext& cc, const VoiceData& voice, const FseqDat
         const float offset = cc.knobs.freq[0][k];
         cc.offsetFactor[k] = laws::semitoneFactor (offset);
         cc.ratioHz[k] = (o.coarse == 0 ? 0.5f : (float) o.coarse) * (1.0f + (float) o.fine / 100.0f) * cc.offsetFactor[k];
-        cc.fixedSemis[k] = 12.0f * ((float) o.coarse + (float) o.fine / 128.0f - 16.0f) + offset + (float) o.freqBias * freqBias;
+        cc.fixedSemis[k] = laws::octaveCodeSemitones (o.coarse, o.fine) + offset + (float) o.freqBias * freqBias;
         cc.transposeFactor[k] = laws::semitoneFactor ((float) o.transpose);
         const float bw = std::clamp ((float) o.bwRes + (float) o.bwBias * bandwidthBias + cc.knobs.width[0][k], 0.0f, 99.0f);
         cc.bandwidthHz[k] = laws::formantBandwidthHz (bw);
@@ -73,13 +64,13 @@ void Engine::prepareCall (CallContext& cc, const VoiceData& voice, const FseqDat
         if (! (cc.seqPlays && o.fseq))
             db += outputLevelDb (o.level);
         if ((carrierMask >> k) & 1u)
-            db += -1.5f * (float) voice.carrierAtt[k];
+            db += laws::carrierCorrectionDb (voice.carrierAtt[k]);
         cc.staticDb[k] = db;
 
         const UnvoicedOp& n = voice.nops[k];
         const float noiseOffset = (float) n.transpose + cc.knobs.freq[1][k];
         cc.noiseShift[k] = laws::semitoneFactor (noiseOffset);
-        cc.noiseSemis[k] = 12.0f * ((float) n.coarse + (float) n.fine / 128.0f - 16.0f) + (float) n.freqBias * freqBias
+        cc.noiseSemis[k] = laws::octaveCodeSemitones (n.coarse, n.fine) + (float) n.freqBias * freqBias
                            + noiseOffset;
         // Compared as float first: a band far out of range must not overflow the int.
         const int band = (int) std::clamp ((float) n.bwBias * bandwidthBias + (float) n.bandwidth + cc.knobs.width[1][k] + 0.5f,

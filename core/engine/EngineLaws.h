@@ -60,8 +60,8 @@ inline float limitHz (float f, float lim) noexcept
 }
 
 // The formant width in Hz that a frmt operator's bandwidth code (0..99, bias
-// and knobs already added) gives its window; the spectrum view passes the
-// same width when it renders an operator alone.
+// and knobs already added) gives its window: it doubles every 8 steps from
+// 3.1 Hz. The spectrum view and the field texts use the same width.
 inline float formantBandwidthHz (float code) noexcept
 {
     return 3.1f * fastExp2 (code / 8.0f);
@@ -70,6 +70,26 @@ inline float formantBandwidthHz (float code) noexcept
 inline bool isFrmt (int form) noexcept
 {
     return form >= 7;
+}
+
+// An LFO speed 0..fullScale (99 for LFO 1, 127 for LFO 2) in hertz: both
+// scales span 0.0645 Hz to 51.5 Hz.
+inline float lfoRateHz (int speed, float fullScale) noexcept
+{
+    return 0.0645f * std::exp (6.6825f * (float) speed / fullScale);
+}
+
+// The semitones above A4 of an octave code (fixed voiced frequencies, noise
+// centres): 440 Hz x 2^(coarse + fine / 128 - 16).
+inline float octaveCodeSemitones (int coarse, int fine) noexcept
+{
+    return 12.0f * ((float) coarse + (float) fine / 128.0f - 16.0f);
+}
+
+// The level correction of a carrier, 1.5 dB down per step.
+inline float carrierCorrectionDb (int steps) noexcept
+{
+    return -1.5f * (float) steps;
 }
 
 } // namespace qx::fs::laws

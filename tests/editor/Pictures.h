@@ -14,10 +14,10 @@ inline juce::Image render (juce::Component& c)
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
 }
 
-// Writes the picture to <test output>/<subfolder>/<name>.png.
-inline void savePicture (const juce::Image& image, const juce::String& name, const juce::String& subfolder = "editor")
+// Writes the picture to <test output>/<area>/<name>.png.
+inline void savePicture (const juce::Image& image, const juce::String& name, const juce::String& area = "editor")
 {
-    const auto folder = juce::File (VOREL_TEST_OUTPUT_DIR).getChildFile (subfolder);
+    const auto folder = juce::File (VOREL_TEST_OUTPUT_DIR).getChildFile (area);
     folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
