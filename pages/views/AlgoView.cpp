@@ -4,7 +4,7 @@
 #include "editor/LookAndFeelFs.h"
 #include "pages/views/AlgoLayout.h"
 #include "pages/views/DrawAlgorithm.h"
-#include "pages/views/LcdGlass.h"
+#include "pages/LcdGlass.h"
 #include "processor/VORELProcessor.h"
 
 #include <algorithm>
@@ -67,7 +67,7 @@ void AlgoView::paintStatic (juce::Graphics& g)
 {
     const auto voice = proc.copyEditVoice();
     const float w = (float) getWidth();
-    drawLcdGlass (g, getLocalBounds().toFloat());
+    drawLcdGlass (g, getLocalBounds());
     drawAlgorithm (g, graphArea(), voice.algorithm, selectedOp, &voice, false);
 
     const auto ink = juce::Colour (col::ink);
