@@ -255,10 +255,10 @@ TEST (EngineVoiceGroups, PrepareChoosesTheWidestPathTheEnvironmentAllows)
     EngineRig rig;
     const char* cap = std::getenv ("VOREL_SIMD");
     const auto widest = __builtin_cpu_supports ("avx2") ? SimdLevel::avx2 : SimdLevel::sse2;
-    if (cap == nullptr)
-        EXPECT_EQ (rig.engine().simd, widest);
-    else if (std::strcmp (cap, "sse2") == 0)
-        EXPECT_EQ (rig.engine().simd, SimdLevel::sse2);
-    else if (std::strcmp (cap, "scalar") == 0)
-        EXPECT_EQ (rig.engine().simd, SimdLevel::scalar);
+    auto expected = widest;
+    if (cap != nullptr && std::strcmp (cap, "sse2") == 0)
+        expected = SimdLevel::sse2;
+    else if (cap != nullptr && std::strcmp (cap, "scalar") == 0)
+        expected = SimdLevel::scalar;
+    EXPECT_EQ (rig.engine().simd, expected);
 }
