@@ -5,7 +5,9 @@ set(VOREL_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
-    JUCE_MODAL_LOOPS_PERMITTED=1)
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    # The analysis reads MP3 recordings too: JUCE's own decoder (no encoder).
+    JUCE_USE_MP3AUDIOFORMAT=1)
 
 # Adds the system's FLAC/Vorbis libraries and our common JUCE flags.
 function(vorel_juce_target target)

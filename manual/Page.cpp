@@ -193,12 +193,17 @@ void Page::paint (juce::Graphics& g)
 
     const auto clip = g.getClipBounds().toFloat();
     const auto cw = contentWidth();
+    const auto count = std::min (blocks.size(), tops.size());
 
-    for (size_t i = 0; i < std::min (blocks.size(), tops.size()); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         const auto& block = blocks[i];
         const auto top = tops[i];
-        const auto height = blockHeight (block, cw);
+        // The layout already measured every block at this width: its height
+        // is the distance to the next top less the gap. Measuring the whole
+        // manual again would cost about 10 ms a paint, every scroll step.
+        const auto next = i + 1 < count ? tops[i + 1] : (float) getHeight() - margin;
+        const auto height = next - top - styleOf (block.kind).gapAfter;
         // A level-2 heading also owns the rule drawn in the gap above it.
         const auto reachUp = block.kind == Block::Kind::h2 ? 14.0f : 0.0f;
         if (top - reachUp > clip.getBottom() || top + height < clip.getY())

@@ -13,7 +13,7 @@ namespace qx::manual
 
 // The laid-out manual: measures and draws the blocks of a parsed text in one
 // column on the left of its width. Nothing measured is kept between paints
-// but the top of each block.
+// but the top of each block, from which a paint knows every block's height.
 class Page : public juce::Component
 {
 public:

@@ -7,6 +7,16 @@
 namespace
 {
 
+// The framework's integer parameter tells a host nothing of its steps, so a
+// host stores and automates it as a continuous value that the parameter then
+// rounds (0.2 saved, 0.19685 back). Discrete, it shows its steps.
+class SteppedInt : public juce::AudioParameterInt
+{
+public:
+    using juce::AudioParameterInt::AudioParameterInt;
+    bool isDiscrete() const override { return true; }
+};
+
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const qx::fs::HostParam& row)
 {
     const juce::ParameterID id { row.id, 1 };
@@ -20,7 +30,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const qx::fs::HostPar
             id, row.name, juce::NormalisableRange<float> (row.min, row.max), row.def,
             juce::AudioParameterFloatAttributes().withStringFromValueFunction (text));
 
-    return std::make_unique<juce::AudioParameterInt> (
+    return std::make_unique<SteppedInt> (
         id, row.name, (int) row.min, (int) row.max, (int) row.def,
         juce::AudioParameterIntAttributes().withStringFromValueFunction (
             [text] (int value, int length) { return text ((float) value, length); }));

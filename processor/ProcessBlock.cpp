@@ -86,8 +86,13 @@ void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     const double t0 = juce::Time::getMillisecondCounterHiRes();
 
     const int n = buffer.getNumSamples();
-    if (n <= 0)
+    if (n <= 0 || ! synth.isPrepared())
+    {
+        // Some hosts send blocks before preparing: silence, and no MIDI back.
+        buffer.clear();
+        midi.clear();
         return;
+    }
 
     wasBypassed = false;
 

@@ -4,6 +4,8 @@
 #include "core/engine/KnobMatrix.h"
 #include "core/model/PartParams.h"
 #include "core/engine/Voice.h"
+#include "core/engine/VoiceGroup.h"
+#include "core/dsp/VoiceFilter.h"
 #include "core/model/VoiceData.h"
 
 #include <array>
@@ -46,6 +48,11 @@ struct Engine
     float fbGain = 0.0f;
 
     int lastNote = -1;
+
+    // How voices are rendered: alone, or side by side in groups of four
+    // (SSE2) or eight (AVX2) lanes, with the same sound. Synth::prepare
+    // chooses the widest the processor has (chooseSimdLevel).
+    SimdLevel simd = SimdLevel::scalar;
 
     // MIDI and allocation.
     void noteOn (int note, int velocity, const VoiceData& voice, const PartParams& part) noexcept;
@@ -120,6 +127,27 @@ private:
     void controlUnvoiced (Voice& v, const BlockContext& b) noexcept;
     void controlFilter (Voice& v, const VoiceData& voice, const PartParams& part, const ControllerAmounts& c,
                         float lfo1, float lfo2, float dt) noexcept;
+    // What renderVoice and renderGroup share in one render call.
+    struct Output
+    {
+        float* left;
+        float* right;
+        int n;
+        const VoiceData& voice;
+        const FseqData* fseq;
+        const PartParams& part;
+        FilterDrive drive;
+    };
+
+    // The voices are rendered in index order, in groups of the SIMD width;
+    // a group of one or two renders each voice alone.
+    VoiceGroup group;
+
+    void renderVoice (Voice& v, const Output& out) noexcept;
+    void renderGroup (const int* members, int count, const Output& out) noexcept;
+    void loadGroup (const int* members, int count) noexcept;
+    void storeGroup (const int* members, int count) noexcept;
+    void handOverBlock (const int* members, int count) noexcept;
     void renderSamples (Voice& v, const CallContext& cc, float* out, int len) noexcept;
     void renderOperators (Voice& v, const CallContext& cc, float* out, int len) noexcept;
     void removeFromStack (int note) noexcept;

@@ -59,6 +59,14 @@ inline float limitHz (float f, float lim) noexcept
     return f < lim ? f : lim;
 }
 
+// The formant width in Hz that a frmt operator's bandwidth code (0..99, bias
+// and knobs already added) gives its window: it doubles every 8 steps from
+// 3.1 Hz. The spectrum view and the field texts use the same width.
+inline float formantBandwidthHz (float code) noexcept
+{
+    return 3.1f * fastExp2 (code / 8.0f);
+}
+
 inline bool isFrmt (int form) noexcept
 {
     return form >= 7;
@@ -69,13 +77,6 @@ inline bool isFrmt (int form) noexcept
 inline float lfoRateHz (int speed, float fullScale) noexcept
 {
     return 0.0645f * std::exp (6.6825f * (float) speed / fullScale);
-}
-
-// The width of a frmt formant for a bandwidth step 0..99: it doubles every
-// 8 steps from 3.1 Hz.
-inline float formantBandwidthHz (float step) noexcept
-{
-    return 3.1f * fastExp2 (step / 8.0f);
 }
 
 // The semitones above A4 of an octave code (fixed voiced frequencies, noise

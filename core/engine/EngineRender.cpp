@@ -47,28 +47,25 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
         fseq = nullptr;
     prepareCall (call, voice, fseq, part);
 
-    float* const mono = scratch.data();
     // Far beyond its -12..12 dB, a stored input gain would overflow the
     // filter's drive to infinity; +-96 dB keeps every real setting exact.
-    const FilterDrive drive = filterDrive (std::clamp (voice.inputGain, -96, 96));
-    for (auto& v : voices)
+    const Output out { left, right, n, voice, fseq, part, filterDrive (std::clamp (voice.inputGain, -96, 96)) };
+    const int width = lanesOf (simd);
+    int members[kMaxLanes];
+    int count = 0;
+    for (int i = 0; i < kMaxVoices; ++i)
     {
-        for (int pos = 0; v.active && pos < n; pos += kControlBlock)
+        if (! voices[(size_t) i].active)
+            continue;
+        members[count++] = i;
+        if (count == width)
         {
-            const int len = std::min (kControlBlock, n - pos);
-            setBlockLength (call, len, (float) len / sampleRate);
-            controlBlock (v, voice, fseq, part, call);
-            // A voice that ends in this block still renders it.
-            renderSamples (v, call, mono, len);
-            if (part.filter)
-                filterBlock (mono, len, voice.filterType, drive, v.filterCoef, v.filterState);
-            for (int i = 0; i < len; ++i)
-            {
-                left[pos + i] += mono[i] * v.panL;
-                right[pos + i] += mono[i] * v.panR;
-            }
+            renderGroup (members, count, out);
+            count = 0;
         }
     }
+    if (count > 0)
+        renderGroup (members, count, out);
 
     liveLevel = {};
     for (const auto& v : voices)
@@ -81,6 +78,26 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
     {
         left[i] *= volume;
         right[i] *= volume;
+    }
+}
+
+void Engine::renderVoice (Voice& v, const Output& out) noexcept
+{
+    float* const mono = scratch.data();
+    for (int pos = 0; v.active && pos < out.n; pos += kControlBlock)
+    {
+        const int len = std::min (kControlBlock, out.n - pos);
+        setBlockLength (call, len, (float) len / sampleRate);
+        controlBlock (v, out.voice, out.fseq, out.part, call);
+        // A voice that ends in this block still renders it.
+        renderSamples (v, call, mono, len);
+        if (out.part.filter)
+            filterBlock (mono, len, out.voice.filterType, out.drive, v.filterCoef, v.filterState);
+        for (int i = 0; i < len; ++i)
+        {
+            out.left[pos + i] += mono[i] * v.panL;
+            out.right[pos + i] += mono[i] * v.panR;
+        }
     }
 }
 

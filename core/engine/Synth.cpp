@@ -1,5 +1,8 @@
 #include "core/engine/Synth.h"
 
+#include "core/dsp/Tables.h"
+#include "core/engine/EngineLaws.h"
+
 #include <algorithm>
 
 namespace qx::fs
@@ -10,6 +13,12 @@ void Synth::prepare (double newSampleRate, int newBlockSize)
     sampleRate = (float) newSampleRate;
     blockSize = std::max (64, newBlockSize);
     engine.sampleRate = sampleRate;
+    engine.simd = chooseSimdLevel();
+
+    // The shared tables are built on their first use: here, so that it is
+    // not in the first audio block.
+    Tables::get();
+    laws::frameLevelGain (0);
 
     engine.scratch.assign (8192, 0.0f);
     effects.prepare (sampleRate);

@@ -27,7 +27,7 @@ struct Synth
     int blockSize = 512;
     std::vector<float> bufL, bufR;
 
-    // Sizes every buffer and restarts. Allocates:
+    // Sizes every buffer, builds the shared tables and restarts. Allocates:
     // call it before any block, never from one.
     void prepare (double sampleRate, int blockSize);
 

@@ -1,7 +1,8 @@
 #include "processor/analysis/Analysis.h"
 
-#include "processor/analysis/Lpc.h"
+#include "processor/analysis/Formants.h"
 #include "processor/analysis/NoiseBands.h"
+#include "processor/analysis/PitchTrack.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +15,6 @@ namespace qx::fs
 namespace
 {
 constexpr float sequenceFrameRate = 126.0f;
-constexpr float defaultPitch = 120.0f;
 constexpr float silentDb = -200.0f;
 
 // Well beyond any recording; keeps every derived size an int.
@@ -67,64 +67,6 @@ std::vector<float> decimate (const std::vector<float>& mono, int factor)
     return out;
 }
 
-double dot (const double* a, const double* b, int count) noexcept
-{
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    int k = 0;
-    for (; k + 4 <= count; k += 4)
-    {
-        s0 += a[k] * b[k];
-        s1 += a[k + 1] * b[k + 1];
-        s2 += a[k + 2] * b[k + 2];
-        s3 += a[k + 3] * b[k + 3];
-    }
-    for (; k < count; ++k)
-        s0 += a[k] * b[k];
-    return (s0 + s1) + (s2 + s3);
-}
-
-struct LagMatch
-{
-    int lag = 0; // 0: no lag correlates positively
-    double rho = 0.0;
-};
-
-// The lag of highest normalised autocorrelation; the shortest wins a tie.
-class PeriodSearch
-{
-public:
-    explicit PeriodSearch (int frameLength)
-        : samples ((size_t) frameLength), energy ((size_t) frameLength + 1)
-    {
-    }
-
-    LagMatch find (const float* x, int minLag, int maxLag)
-    {
-        const int n = (int) samples.size();
-        for (int k = 0; k < n; ++k)
-        {
-            samples[(size_t) k] = (double) x[k];
-            energy[(size_t) k + 1] = energy[(size_t) k] + samples[(size_t) k] * samples[(size_t) k];
-        }
-
-        LagMatch best;
-        // Lag 0 is the frame against itself: never a period.
-        for (int lag = std::max (1, minLag); lag <= maxLag; ++lag)
-        {
-            const double c = dot (samples.data() + lag, samples.data(), n - lag);
-            const double e1 = energy[(size_t) n] - energy[(size_t) lag];
-            const double e2 = energy[(size_t) (n - lag)];
-            const double rho = c / std::sqrt (e1 * e2 + 1e-20);
-            if (rho > best.rho)
-                best = { lag, rho };
-        }
-        return best;
-    }
-
-private:
-    std::vector<double> samples, energy; // energy[k]: sum of the first k squares
-};
-
 // Level steps of 0.75 dB below 127, bounded to 0..127.
 std::uint8_t levelFromSteps (float steps) noexcept
 {
@@ -155,10 +97,28 @@ AnalysisSetup analysisSetup (float sampleRate)
     s.hop = s.rate / sequenceFrameRate;
     s.minLag = (int) (s.rate / 500.0f);
     s.maxLag = std::min (s.frameLength - 2, (int) (s.rate / 60.0f));
-    const int q = (int) std::round (s.rate / 1000.0f);
-    s.order = q >= 8 ? std::min (q, 24) + 4 : 12;
+    // About one pole pair per kilohertz: enough for the formants and the
+    // spectral tilt, too few to spend poles on single harmonics.
+    s.order = (int) std::round (s.rate / 1000.0f) + 1;
     s.noiseLength = std::min (s.decimation * s.frameLength, NoiseBandMeter::fftSize);
     return s;
+}
+
+std::vector<float> toWorkingRate (const std::vector<float>& mono, const AnalysisSetup& setup)
+{
+    return decimate (mono, setup.decimation);
+}
+
+int frameCount (std::size_t workingLength, const AnalysisSetup& setup)
+{
+    if (workingLength <= (size_t) setup.frameLength + 2)
+        return 0;
+    return std::min (FseqData::maxFrames, (int) ((float) (workingLength - (size_t) setup.frameLength) / setup.hop));
+}
+
+std::size_t frameStart (const AnalysisSetup& setup, int frame)
+{
+    return (size_t) ((float) frame * setup.hop);
 }
 
 FseqData analyze (const std::vector<float>& mono, float sampleRate, const std::string& name)
@@ -169,59 +129,58 @@ FseqData analyze (const std::vector<float>& mono, float sampleRate, const std::s
         return seq;
 
     const auto setup = analysisSetup (sampleRate);
-    const auto decimated = decimate (mono, setup.decimation);
+    const auto working = toWorkingRate (mono, setup);
+    const int frames = frameCount (working.size(), setup);
+    if (frames < 3)
+        return seq;
+
+    seq.frames.resize ((size_t) frames);
+    std::vector<FrameLevels> levels ((size_t) frames);
+    const auto pitches = trackPitch (working, setup, frames);
+
     const int length = setup.frameLength;
-    if (decimated.size() <= (size_t) length + 2)
-        return seq;
-    const int frameCount = std::min (FseqData::maxFrames, (int) ((float) (decimated.size() - (size_t) length) / setup.hop));
-    if (frameCount < 3)
-        return seq;
-
-    seq.frames.resize ((size_t) frameCount);
-    std::vector<FrameLevels> levels ((size_t) frameCount);
-
     const auto window = hammingWindow (length);
     const auto noiseCentres = NoiseBandMeter::centres();
     NoiseBandMeter noise (sampleRate, setup.noiseLength);
-    PeriodSearch periods (length);
+    FrameModeller modeller (setup.rate, setup.order, length);
+    std::vector<FrameModel> models;
+    models.reserve ((size_t) frames);
     std::vector<float> x ((size_t) length);
 
-    float pitch = defaultPitch;
-    float loudest = silentDb;
-    for (int f = 0; f < frameCount; ++f)
+    for (int f = 0; f < frames; ++f)
     {
-        const auto start = (size_t) ((float) f * setup.hop);
+        const auto start = frameStart (setup, f);
         double sumSquares = 0.0;
         for (size_t k = 0; k < x.size(); ++k)
         {
-            x[k] = window[k] * decimated[start + k];
+            x[k] = window[k] * working[start + k];
             sumSquares += (double) x[k] * (double) x[k];
         }
         const auto rms = (float) (std::sqrt (sumSquares / length) + 1e-9);
-
-        const auto match = periods.find (x.data(), setup.minLag, setup.maxLag);
-        const auto voicing = (float) std::clamp ((match.rho - 0.35) / 0.4, 0.0, 1.0);
-        if (match.lag > 0 && voicing > 0.3f)
-            pitch = setup.rate / (float) match.lag;
-
-        auto& frame = seq.frames[(size_t) f];
-        auto& level = levels[(size_t) f];
-        frame.pitch = pitch;
-
-        const auto formants = estimateFormants (x.data(), length, setup.rate, setup.order, rms, voicing);
-        frame.vFreq = formants.freq;
-        level.voiced = formants.levelDb;
+        const auto& pitch = pitches[(size_t) f];
+        models.push_back (modeller.next (x.data(), rms, pitch.voicing, pitch.pitch, pitch.voiced));
 
         // Fully voiced frames lower their noise by 34 dB.
+        auto& level = levels[(size_t) f];
         const auto noiseStart = (size_t) ((float) start * (float) setup.decimation);
         const auto power = noise.measure (mono.data(), mono.size(), noiseStart);
-        const auto voicedShare = (float) (20.0 * std::log10 (std::max (1.0f - voicing, 0.02f)));
+        const auto voicedShare = (float) (20.0 * std::log10 (std::max (1.0f - pitch.voicing, 0.02f)));
         for (size_t b = 0; b < 8; ++b)
             level.noise[b] = (float) (10.0 * std::log10 (power[b] + 1e-12)) - 24.0f + voicedShare - 6.0f;
-        frame.nFreq = noiseCentres;
 
+        auto& frame = seq.frames[(size_t) f];
+        frame.pitch = pitch.pitch;
+        frame.nFreq = noiseCentres;
+    }
+
+    const auto formants = trackFormants (models, setup.rate);
+    float loudest = silentDb;
+    for (size_t f = 0; f < formants.size(); ++f)
+    {
+        seq.frames[f].vFreq = formants[f].freq;
+        levels[f].voiced = formants[f].levelDb;
         for (size_t k = 0; k < 8; ++k)
-            loudest = std::max ({ loudest, level.voiced[k], level.noise[k] });
+            loudest = std::max ({ loudest, levels[f].voiced[k], levels[f].noise[k] });
     }
 
     // The loudest value of the recording becomes 127; noise sits 6 dB lower.

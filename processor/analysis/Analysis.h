@@ -2,6 +2,7 @@
 
 #include "core/model/VoiceData.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct AnalysisSetup
     int noiseLength = 0; // recording samples per noise-band measurement
 };
 
+// A frame's pitch before the recording has voiced one.
+inline constexpr float defaultPitch = 120.0f;
+
 // Below this rate the shortest pitch lag (rate / 500 Hz) would be 0, which is
 // no period at all.
 inline constexpr double minAnalysisRate = 500.0;
@@ -36,6 +40,16 @@ bool isAnalysableRate (double sampleRate);
 
 // Only meaningful where isAnalysableRate (sampleRate).
 AnalysisSetup analysisSetup (float sampleRate);
+
+// The recording low-passed and decimated to the working rate, not delayed.
+std::vector<float> toWorkingRate (const std::vector<float>& mono, const AnalysisSetup& setup);
+
+// The frames a working-rate signal of this length gives (at most 512; fewer
+// than three mean the recording is too short).
+int frameCount (std::size_t workingLength, const AnalysisSetup& setup);
+
+// The working sample frame f starts at.
+std::size_t frameStart (const AnalysisSetup& setup, int frame);
 
 // At most 512 frames; no frames when the recording is too short for three
 // (or the rate is not analysable). The name is stored unchanged.

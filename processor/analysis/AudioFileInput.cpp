@@ -5,6 +5,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 namespace qx::fs
 {
@@ -14,6 +16,25 @@ namespace
 // Samples per channel per read: keeps the multichannel buffer small whatever
 // the channel count.
 constexpr int readBlock = 8192;
+
+// A header may claim more audio than the file holds, and the framework's
+// readers make up the missing part as silence. A format that can map the
+// file (WAV, AIFF) tells how many frames are really there; for the others
+// the claim stands.
+juce::int64 framesInFile (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+        if (! format->canHandleFile (file))
+            continue;
+        const std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format->createMemoryMappedReader (file));
+        if (mapped == nullptr)
+            break;
+        return mapped->mapEntireFile() ? mapped->getMappedSection().getEnd() : 0;
+    }
+    return std::numeric_limits<juce::int64>::max();
+}
 } // namespace
 
 std::optional<Recording> readRecording (const juce::File& file)
@@ -30,7 +51,7 @@ std::optional<Recording> readRecording (const juce::File& file)
         return std::nullopt;
 
     const auto wanted = (juce::int64) (rate * analysedSeconds);
-    const auto count = std::clamp<juce::int64> (reader->lengthInSamples, 0, wanted);
+    const auto count = std::clamp<juce::int64> (std::min (reader->lengthInSamples, framesInFile (formats, file)), 0, wanted);
 
     Recording recording;
     recording.sampleRate = rate;

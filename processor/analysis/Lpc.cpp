@@ -1,34 +1,12 @@
 #include "processor/analysis/Lpc.h"
 
-#include "processor/analysis/ComplexProduct.h"
-
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace qx::fs
 {
 
-namespace
-{
 using Complex = std::complex<double>;
-
-constexpr double preEmphasis = 0.94;
-
-// |z| < limit without a hypot() in the common case where it is plainly not.
-inline bool magnitudeBelow (Complex z, double limit) noexcept
-{
-    if (std::max (std::abs (z.real()), std::abs (z.imag())) >= limit)
-        return false;
-    return std::abs (z) < limit;
-}
-
-struct Candidate
-{
-    float freq;
-    float bandwidth;
-};
-} // namespace
 
 std::vector<float> predictionCoefficients (const float* frame, int length, int order)
 {
@@ -70,114 +48,102 @@ std::vector<float> predictionCoefficients (const float* frame, int length, int o
     return { a.begin(), a.end() };
 }
 
-std::vector<Complex> polynomialRoots (const std::vector<float>& a)
+bool RootFinder::iterate (int maxSweeps)
 {
-    const int p = (int) a.size() - 1;
-    if (p < 1)
-        return {};
-
-    // Starting points on a spiral, none of them real or symmetric, so that
-    // conjugate roots can separate.
-    std::vector<Complex> z ((size_t) p);
-    const Complex seed (0.4, 0.9);
-    Complex power (1.0, 0.0);
-    for (auto& zj : z)
-    {
-        zj = 0.9 * power;
-        power = complexProduct (power, seed);
-    }
-
-    std::vector<double> c (a.begin(), a.end());
-
-    for (int sweep = 0; sweep < 300; ++sweep)
+    // The complex arithmetic is written out: std::complex's product and
+    // quotient guard against infinities through library calls, which this
+    // innermost loop would pay on every step; its values are finite.
+    const int p = (int) re.size();
+    for (int sweep = 0; sweep < maxSweeps; ++sweep)
     {
         double largest = 0.0; // squared magnitude of the largest correction
         for (int j = 0; j < p; ++j)
         {
-            const Complex zj = z[(size_t) j];
-            // The denominator and Horner's rule run side by side: two
-            // independent chains of products.
-            Complex den (1.0, 0.0), value (1.0, 0.0);
-            int m = 0;
-            for (; m < j; ++m)
+            const double zr = re[(size_t) j], zi = im[(size_t) j];
+            // The product of the differences to the other roots and Horner's
+            // rule run side by side: two independent chains of products.
+            double dr = 1.0, di = 0.0, vr = 1.0, vi = 0.0;
+            for (int m = 0, coefficient = 1; m < p; ++m)
             {
-                den = complexProduct (den, zj - z[(size_t) m]);
-                value = complexProduct (value, zj) + c[(size_t) m + 1];
+                if (m == j)
+                    continue;
+                const double er = zr - re[(size_t) m], ei = zi - im[(size_t) m];
+                const double nr = dr * er - di * ei;
+                di = dr * ei + di * er;
+                dr = nr;
+                const double hr = vr * zr - vi * zi + c[(size_t) coefficient];
+                vi = vr * zi + vi * zr;
+                vr = hr;
+                ++coefficient;
             }
-            for (++m; m < p; ++m)
-            {
-                den = complexProduct (den, zj - z[(size_t) m]);
-                value = complexProduct (value, zj) + c[(size_t) m];
-            }
-            value = complexProduct (value, zj) + c[(size_t) p];
+            const double hr = vr * zr - vi * zi + c[(size_t) p];
+            vi = vr * zi + vi * zr;
+            vr = hr;
 
-            if (magnitudeBelow (den, 1e-300))
-                den = Complex (1e-12, 0.0);
-            const Complex correction = value / den;
-            z[(size_t) j] = zj - correction;
-            largest = std::max (largest, std::norm (correction));
+            if (std::max (std::abs (dr), std::abs (di)) < 1e-300)
+            {
+                dr = 1e-12;
+                di = 0.0;
+            }
+            const double scale = 1.0 / (dr * dr + di * di);
+            const double cr = (vr * dr + vi * di) * scale, ci = (vi * dr - vr * di) * scale;
+            re[(size_t) j] = zr - cr;
+            im[(size_t) j] = zi - ci;
+            largest = std::max (largest, cr * cr + ci * ci);
         }
+        if (! std::isfinite (largest))
+            return false;
         if (largest < 1e-20)
-            break;
+            return true;
     }
-    return z;
+    return false;
 }
 
-Formants formantsOfPredictor (const std::vector<float>& a, float rate, float frameDb)
+const std::vector<Complex>& RootFinder::solve (const std::vector<float>& a)
 {
-    constexpr double twoPi = 2.0 * std::numbers::pi;
+    const auto p = a.size() > 1 ? a.size() - 1 : 0;
+    c.assign (a.begin(), a.end());
+    if (p != re.size())
+        warm = false;
+    re.resize (p);
+    im.resize (p);
+    roots.resize (p);
+    if (p == 0)
+        return roots;
 
-    std::vector<Candidate> candidates;
-    for (const auto& z : polynomialRoots (a))
+    // z^p: a silent frame. Every root is 0, where the iteration would
+    // crawl towards the multiple root through all its sweeps.
+    if (std::all_of (c.begin() + 1, c.end(), [] (double x) { return x == 0.0; }))
     {
-        if (! (z.imag() > 0.0))
-            continue;
-        const auto freq = (float) (std::atan2 (z.imag(), z.real()) * rate / twoPi);
-        const auto bandwidth = (float) (-std::log (std::abs (z)) * rate / std::numbers::pi);
-        if (freq > 90.0f && freq < rate * 0.5f - 150.0f && bandwidth < 500.0f)
-            candidates.push_back ({ freq, bandwidth });
-    }
-    std::sort (candidates.begin(), candidates.end(), [] (const Candidate& x, const Candidate& y) {
-        return x.freq != y.freq ? x.freq < y.freq : x.bandwidth < y.bandwidth;
-    });
-
-    // Height of the all-pole envelope at each candidate, with the
-    // pre-emphasis taken out again.
-    std::vector<float> level (candidates.size());
-    float loudest = -1.0e30f;
-    for (size_t i = 0; i < candidates.size(); ++i)
-    {
-        const double w = twoPi * (double) candidates[i].freq / rate;
-        Complex A (0.0, 0.0);
-        for (size_t k = 0; k < a.size(); ++k)
-            A += (double) a[k] * Complex (std::cos (w * (double) k), -std::sin (w * (double) k));
-        const double emphasis = std::abs (1.0 - preEmphasis * Complex (std::cos (w), -std::sin (w)));
-        level[i] = (float) (-20.0 * std::log10 (std::abs (A) + 1e-12) - 20.0 * std::log10 (emphasis + 1e-9));
-        loudest = std::max (loudest, level[i]);
+        std::fill (roots.begin(), roots.end(), Complex {});
+        warm = false;
+        return roots;
     }
 
-    Formants out;
-    const size_t found = std::min<size_t> (8, candidates.size());
-    for (size_t k = 0; k < 8; ++k)
+    bool converged = warm && iterate (50);
+    if (! converged)
     {
-        if (k < found)
+        // Starting points on a spiral, none of them real or symmetric, so
+        // that conjugate roots can separate.
+        Complex power (1.0, 0.0);
+        for (size_t j = 0; j < p; ++j)
         {
-            out.freq[k] = candidates[k].freq;
-            out.levelDb[k] = level[k] + frameDb - loudest;
+            re[j] = 0.9 * power.real();
+            im[j] = 0.9 * power.imag();
+            power = Complex (power.real() * 0.4 - power.imag() * 0.9, power.real() * 0.9 + power.imag() * 0.4);
         }
-        else
-        {
-            out.freq[k] = k == 0 ? 500.0f : std::min (1.25f * out.freq[k - 1], 0.48f * rate);
-            out.levelDb[k] = -200.0f;
-        }
+        converged = iterate (300);
     }
-    return out;
+    warm = converged;
+    for (size_t j = 0; j < p; ++j)
+        roots[j] = Complex (re[j], im[j]);
+    return roots;
 }
 
-Formants estimateFormants (const float* frame, int length, float rate, int order, float rms, float voicing)
+std::vector<Complex> polynomialRoots (const std::vector<float>& a)
 {
-    const auto frameDb = (float) (20.0 * std::log10 ((double) rms * voicing + 1e-9));
-    return formantsOfPredictor (predictionCoefficients (frame, length, order), rate, frameDb);
+    RootFinder finder;
+    return finder.solve (a);
 }
 
 } // namespace qx::fs

@@ -1,39 +1,43 @@
 #pragma once
 
-#include <array>
 #include <complex>
 #include <vector>
 
-// Voiced formants of one analysis frame by linear prediction: an all-pole
-// model of the pre-emphasised frame, its poles found as polynomial roots, the
-// formant-like poles measured on the model's envelope. Runs on the analysis
-// worker, never on the audio thread; it allocates its working vectors.
+// Linear prediction of one analysis frame: an all-pole model of the
+// pre-emphasised frame and its poles, found as the roots of the prediction
+// polynomial. Runs on the analysis worker, never on the audio thread; it
+// allocates its working vectors.
 
 namespace qx::fs
 {
 
-// The eight lowest formants of a frame. Slots without a formant carry a
-// frequency above the last one and -200 dB.
-struct Formants
-{
-    std::array<float, 8> freq {};
-    std::array<float, 8> levelDb {};
-};
+// The pre-emphasis the model is fitted after; the formant levels take it out
+// again.
+inline constexpr double preEmphasis = 0.94;
 
-// Prediction coefficients a[0..order] (a[0] = 1) of the frame after a 0.94
+// Prediction coefficients a[0..order] (a[0] = 1) of the frame after the
 // pre-emphasis, by autocorrelation and the Levinson-Durbin recursion in double
 // precision, rounded to float.
 std::vector<float> predictionCoefficients (const float* frame, int length, int order);
 
-// All roots of the monic polynomial z^p + a[1] z^(p-1) + ... + a[p], by the
-// Durand-Kerner iteration (at most 300 sweeps).
+// All roots of monic polynomials z^p + a[1] z^(p-1) + ... + a[p] by the
+// Durand-Kerner iteration. Successive frames of a recording have nearly the
+// same roots, so each search starts from the last one's roots when those
+// converged; otherwise, and when a warm start fails, from a fixed spiral.
+class RootFinder
+{
+public:
+    const std::vector<std::complex<double>>& solve (const std::vector<float>& a);
+
+private:
+    bool iterate (int maxSweeps);
+
+    std::vector<double> c, re, im;
+    std::vector<std::complex<double>> roots;
+    bool warm = false;
+};
+
+// The roots of one polynomial, from the spiral.
 std::vector<std::complex<double>> polynomialRoots (const std::vector<float>& a);
-
-// The formants of the all-pole model 1 / A(z) at the working rate: the loudest
-// of them sits at frameDb, the others keep their distance from it.
-Formants formantsOfPredictor (const std::vector<float>& a, float rate, float frameDb);
-
-// The whole estimation for a Hamming-windowed frame with its rms and voicing.
-Formants estimateFormants (const float* frame, int length, float rate, int order, float rms, float voicing);
 
 } // namespace qx::fs

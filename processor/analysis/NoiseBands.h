@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/analysis/RealFft.h"
+
 #include <array>
 #include <complex>
 #include <cstddef>
@@ -22,13 +24,15 @@ public:
 
     // Mean squared magnitude per bin of each band, for the Hann-windowed
     // samples from start on; samples past the end count as zero.
-    std::array<double, 8> measure (const float* samples, std::size_t count, std::size_t start);
+    std::array<double, 8> measure (const float* recording, std::size_t count, std::size_t start);
 
     // Geometric centre of each band in Hz.
     static std::array<float, 8> centres();
 
 private:
     std::vector<float> window;
+    std::vector<double> samples;
+    RealFft transform;
     std::vector<std::complex<double>> spectrum;
     std::array<int, 8> firstBin {}, endBin {};
 };

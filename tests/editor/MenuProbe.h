@@ -14,6 +14,17 @@
 namespace vorel::test
 {
 
+// A menu measures the screen it opens on: with no display at all (a run
+// outside xvfb-run) the framework has none, so the tests that open menus skip.
+inline bool canShowMenus()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+#define SKIP_UNLESS_MENUS_CAN_SHOW()                                                                                  \
+    if (! vorel::test::canShowMenus())                                                                                 \
+    GTEST_SKIP() << "no display for menus: run under xvfb-run"
+
 inline void pumpMessages (int milliseconds = 30)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -156,6 +156,7 @@ TEST (NumField, ADragFollowsTheMouseBackAndStopsQuietlyAtTheTop)
 
 TEST (NumField, AShortListOfNamesIsPickedFromAMenuAndDraggedWithAlt)
 {
+    SKIP_UNLESS_MENUS_CAN_SHOW();
     FieldRig rig;
     auto f = rig.field (formRow());
     rig.setOp1 ([] (auto& op) { op.form = 3; });
@@ -193,6 +194,7 @@ TEST (NumField, AShortListOfNamesIsPickedFromAMenuAndDraggedWithAlt)
 
 TEST (NumField, ALongListOfNamesDragsOnAClickAndShowsAllOnARightClick)
 {
+    SKIP_UNLESS_MENUS_CAN_SHOW();
     FieldRig rig;
     auto f = rig.field (manyNamesRow());
     Mouse mouse (*f);
@@ -212,6 +214,7 @@ TEST (NumField, ALongListOfNamesDragsOnAClickAndShowsAllOnARightClick)
 
 TEST (NumField, ARightClickOffersTheResetValue)
 {
+    SKIP_UNLESS_MENUS_CAN_SHOW();
     FieldRig rig;
     auto coarse = rig.field (coarseRow());
     rig.setOp1 ([] (auto& op) { op.coarse = 5; });
@@ -333,11 +336,10 @@ TEST (NumField, TypingIsCancelledByEscapeAndCommittedByLeaving)
     pumpMessages();
     EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::level), 11);
 
-    // Named fields are never typed into.
-    auto form = rig.field (formRow(), false, { 150, 20, 90, 36 });
-    Mouse (*form).doubleClick (inBox);
-    MenuProbe::dismiss();
-    EXPECT_EQ (form->textEditor, nullptr);
+    // Named fields are never typed into (thirty names: a click drags).
+    auto named = rig.field (manyNamesRow(), false, { 150, 20, 90, 36 });
+    Mouse (*named).doubleClick (inBox);
+    EXPECT_EQ (named->textEditor, nullptr);
 }
 
 TEST (NumField, AnInactiveFieldIsDimmedIgnoresTheMouseAndSaysWhy)

@@ -1,6 +1,8 @@
 #include "EditorRig.h"
 #include "FieldRows.h"
 #include "editor/Page.h"
+#include "editor/ParamBox.h"
+#include "editor/ParamKnob.h"
 
 #include <gtest/gtest.h>
 
@@ -73,4 +75,23 @@ TEST (Page, TheCursorStopsAtVisibleActiveFieldsInOrder)
     inactiveOnly.addField (unread, false);
     inactiveOnly.addField (unread, true);
     EXPECT_TRUE (inactiveOnly.cursorFields().empty());
+}
+
+TEST (Page, MakesTheParameterControlsAndStockWidgetsThePagesUse)
+{
+    EditorRig rig;
+    Page page (rig.p());
+    auto* box = page.make<ParamBox> (page.proc, "porta", "Portamento");
+    auto* helped = page.make<ParamBox> (page.proc, "ins_type", "Insertion", "the insertion effect");
+    auto* knob = page.make<ParamKnob> (page.proc, "attack", "Attack", "");
+    auto* combo = page.make<juce::ComboBox>();
+    auto* text = page.make<juce::TextEditor>();
+    EXPECT_NE (box->param, nullptr);
+    EXPECT_TRUE (box->help.isEmpty());
+    EXPECT_EQ (helped->help, "the insertion effect");
+    EXPECT_EQ (knob->paramId, "attack");
+    EXPECT_TRUE (combo->getName().isEmpty());
+    EXPECT_TRUE (text->getName().isEmpty());
+    EXPECT_EQ (page.children.size(), 5u);
+    EXPECT_EQ (page.getNumChildComponents(), 5);
 }

@@ -70,6 +70,7 @@ TEST (ParamBox, ASwitchTogglesOnAClickAsOneGesture)
 
 TEST (ParamBox, AChoiceOfMoreOpensItsMenuAndTheWheelStepsThroughIt)
 {
+    SKIP_UNLESS_MENUS_CAN_SHOW();
     BoxRig rig;
     auto box = rig.box ("ins_type", "Insertion");
     GestureLog host (rig.p(), "ins_type");

@@ -102,6 +102,7 @@ TEST (ParamKnob, TheWheelStepsOneValueOrAHundredthOfTheRange)
 
 TEST (ParamKnob, ADoubleClickOrTheMenuResetsWithoutAFlash)
 {
+    SKIP_UNLESS_MENUS_CAN_SHOW();
     KnobRig rig;
     auto knob = rig.knob ("attack", "Attack");
     GestureLog host (rig.p(), "attack");

@@ -68,6 +68,13 @@ TEST (HostedInstrument, TheParameterTableAsTheHostSeesIt)
         EXPECT_EQ (p->getParameterID(), vst3IdOf (rows[i].id)) << rows[i].id;
         EXPECT_EQ (p->getName (64), rows[i].name) << rows[i].id;
         EXPECT_TRUE (p->isAutomatable()) << rows[i].id;
+        // A row with integer steps shows them, so a host stores and
+        // automates whole steps rather than values the instrument rounds.
+        EXPECT_EQ (p->isDiscrete(), rows[i].steps >= 1) << rows[i].id;
+        if (rows[i].steps >= 1)
+        {
+            EXPECT_EQ (p->getNumSteps(), rows[i].steps) << rows[i].id;
+        }
         // The default is the table's, shown as the table shows it (program 0
         // may have moved the current value away from it).
         EXPECT_EQ (p->getText (p->getDefaultValue(), 64), qx::fs::formatHost (rows[i], rows[i].def)) << rows[i].id;

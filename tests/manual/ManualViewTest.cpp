@@ -215,7 +215,7 @@ TEST (ManualView, ForwardsEachWheelEventToThePageOnce)
     // What the viewport cannot use (a sideways swipe, the wheel with Ctrl
     // held, any wheel over a page too short to scroll) it hands back up: the
     // view must not offer it again.
-    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
     for (auto point : { juce::Point<int> (800, 500), juce::Point<int> (100, 800), open.view.esButton.getBounds().getCentre() })
     {
         manualtest::wheel (open.view, point, 0.0f, -0.2f);

@@ -203,3 +203,33 @@ TEST (BlockProcessing, BypassReleasesNotesOnceAndKeepsDrainingEditorEvents)
     EXPECT_TRUE (rig.p().keysDown[48].load());
     EXPECT_FALSE (rig.p().keysDown[72].load());
 }
+
+// Some hosts send blocks, empty or short, before they prepare the instrument:
+// those are silent, and preparing afterwards plays as usual.
+TEST (BlockProcessing, BlocksBeforePrepareAreSilent)
+{
+    VORELProcessor p;
+    for (int n : { 0, 1, 32, 512, 4096 })
+    {
+        juce::AudioBuffer<float> buffer (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, 0.5f); // whatever the host left there
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 10), 0);
+        p.processBlock (buffer, midi);
+        EXPECT_EQ (peak (buffer), 0.0f) << n;
+        EXPECT_TRUE (midi.isEmpty()) << n;
+        p.processBlockBypassed (buffer, midi);
+        EXPECT_EQ (peak (buffer), 0.0f) << n;
+    }
+
+    p.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    p.processBlock (buffer, midi);
+    EXPECT_GT (rms (buffer), 1e-3);
+}

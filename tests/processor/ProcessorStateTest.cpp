@@ -287,3 +287,91 @@ TEST (ProcessorState, BadAndForeignBlobsChangeAndAnnounceNothing)
     restore (p, longer);
     EXPECT_EQ (p.apvts.getRawParameterValue ("volume")->load(), 0.1f);
 }
+
+namespace
+{
+
+// A blob around any bytes of text, as a damaged or forged project holds it.
+juce::MemoryBlock rawBlob (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356); // "VC2!"
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+std::string textOf (const juce::MemoryBlock& blob)
+{
+    return std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
+}
+
+} // namespace
+
+// A DAW hands back whatever its project file holds. None of these may crash,
+// hang or change anything.
+TEST (ProcessorState, HostileBlobsAreRefusedAndLeaveTheStateAsItWas)
+{
+    VORELProcessor source;
+    source.setValue ("volume", 0.1f);
+    const auto good = textOf (stateOf (source));
+    const auto root = good.find ("<VOREL ");
+    ASSERT_NE (root, std::string::npos);
+
+    const auto nested = [] (int levels) {
+        std::string t = "<VOREL>";
+        for (int i = 0; i < levels; ++i)
+            t += "<a>";
+        return t;
+    };
+    auto withAttribute = [&] (const std::string& attribute) {
+        auto t = good;
+        t.insert (root + 7, attribute + " ");
+        return t;
+    };
+
+    const std::pair<const char*, juce::MemoryBlock> hostile[] = {
+        // The parser runs past the end of invalid UTF-8 (23 bytes in all).
+        { "invalid UTF-8", rawBlob ("<?\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF" "F?>") },
+        { "overlong UTF-8 in a value", rawBlob (withAttribute ("presetName=\"\xC0\xAF\"")) },
+        { "UTF-8 cut off at the end", rawBlob (good.substr (0, good.size() - 3) + "\xE2\x82") },
+        { "a surrogate in UTF-8", rawBlob (withAttribute ("presetName=\"\xED\xA0\x80\"")) },
+        // The parser recurses once per level.
+        { "10,000 levels", rawBlob (nested (10000)) },
+        { "30,000 levels", rawBlob (nested (30000)) },
+        { "9 levels", rawBlob ("<VOREL><a><b><c><d><e><f><g><h/></g></f></e></d></c></b></a></VOREL>") },
+        { "cut off inside a tag", rawBlob ("<VOREL><PARAM id=\"volume\" value=\"0.9\"") },
+        { "above 4 MB", rawBlob (withAttribute ("pad=\"" + std::string (4 * 1024 * 1024, 'x') + "\"")) },
+        // The first copy restored, the second kept in the tree and saved again.
+        { "an attribute twice", rawBlob ("<VOREL fseqRef=\"\" fseqRef=\"Quenloft\"/>") },
+        { "a parameter attribute twice",
+          rawBlob ("<VOREL><PARAM id=\"volume\" value=\"0.5\" value=\"0.9\"/></VOREL>") },
+    };
+
+    VORELProcessor p;
+    p.setFseq (testSequence ("Kept", 30, 3, 20), {});
+    p.setValue ("volume", 0.33f);
+    auto voice = p.copyEditVoice();
+    voice.algorithm = 17;
+    p.loadVoice (voice);
+    p.setPresetName ("Mine");
+    int announced = 0;
+    p.onPresetLoaded = p.onVoiceChanged = p.onFseqChanged = [&] { ++announced; };
+    const auto before = stateOf (p);
+
+    for (const auto& [what, blob] : hostile)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        restore (p, blob);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0) << what;
+        EXPECT_TRUE (textOf (stateOf (p)) == textOf (before)) << what << " changed the state";
+    }
+    EXPECT_EQ (announced, 0);
+
+    // Names in any script still restore.
+    const juce::String name = juce::CharPointer_UTF8 ("Canci\xc3\xb3n \xe2\x98\x83 \xf0\x9d\x84\x9e");
+    source.setPresetName (name);
+    restore (p, stateOf (source));
+    EXPECT_EQ (p.getPresetName(), name);
+}

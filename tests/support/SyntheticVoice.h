@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
-// Vowel-like test recordings: a pulse train at a known pitch through
-// resonators at known formants (the classic cascade formant synthesiser), with
-// the -6 dB per octave tilt of a voice at the lips.
+// Vowel-like test recordings with a known truth: glottal pulses at a known,
+// slowly varying pitch through resonators at known formants and bandwidths
+// (the classic cascade formant synthesiser), with the -6 dB per octave tilt of
+// a voice at the lips, optional jitter and white noise.
 
 namespace testsignal
 {
@@ -19,29 +21,60 @@ struct Resonance
     double bandwidth;
 };
 
-inline std::vector<float> vowel (double sampleRate, double seconds, double pitch, const std::vector<Resonance>& formants)
+struct VoiceShape
 {
-    const auto count = (size_t) (sampleRate * seconds);
-    std::vector<double> signal (count, 0.0);
+    double sampleRate = 44100;
+    double seconds = 1;
+    double pitch = 120;   // mean pitch in Hz
+    double drift = 0;     // slow pitch swing, a fraction of the pitch either way
+    double jitter = 0;    // local jitter: mean change from one period to the next over the mean period
+    double snrDb = std::numeric_limits<double>::infinity(); // white noise this far below the voice
+    std::vector<Resonance> formants;
+    std::uint32_t seed = 12345;
+};
 
-    double phase = 1.0; // a pulse on the first sample
-    for (auto& s : signal)
+// The pitch swing is one slow sine, as in a held note that wavers.
+inline constexpr double driftRateHz = 0.7;
+
+// The pitch the voice sings at a moment (jitter aside, which averages out).
+inline double pitchAt (const VoiceShape& v, double seconds)
+{
+    return v.pitch * (1.0 + v.drift * std::sin (2.0 * std::numbers::pi * driftRateHz * seconds));
+}
+
+// Uniform white noise in [-level, level] from a fixed seed.
+inline std::vector<float> noise (size_t count, float level, std::uint32_t seed = 12345)
+{
+    std::vector<float> out (count);
+    for (auto& s : out)
     {
-        if (phase >= 1.0)
+        seed = seed * 1664525u + 1013904223u;
+        s = level * ((float) (seed >> 8) / 8388608.0f - 1.0f);
+    }
+    return out;
+}
+
+namespace detail
+{
+    // A band-limited pulse at a fractional instant (a Hann-windowed sinc), so
+    // that the period is exact and not rounded to whole samples.
+    inline void addPulse (std::vector<double>& signal, double at)
+    {
+        constexpr int half = 16;
+        const auto centre = (std::ptrdiff_t) std::floor (at);
+        for (std::ptrdiff_t i = centre - half + 1; i <= centre + half; ++i)
         {
-            phase -= 1.0;
-            s = 1.0;
+            if (i < 0 || i >= (std::ptrdiff_t) signal.size())
+                continue;
+            const double x = (double) i - at;
+            const double sinc = std::abs (x) < 1e-12 ? 1.0 : std::sin (std::numbers::pi * x) / (std::numbers::pi * x);
+            const double window = 0.5 + 0.5 * std::cos (std::numbers::pi * x / half);
+            signal[(size_t) i] += sinc * window;
         }
-        phase += pitch / sampleRate;
     }
 
-    // Glottal roll-off (-12 dB/oct) with lip radiation (+6 dB/oct) leaves one
-    // pole near 0 Hz.
-    double tilt = 0.0;
-    for (auto& s : signal)
-        s = tilt = s + 0.97 * tilt;
-
-    for (const auto& f : formants)
+    // One resonance of unit gain at 0 Hz, applied in place.
+    inline void resonate (std::vector<double>& signal, const Resonance& f, double sampleRate)
     {
         const double c = -std::exp (-2.0 * std::numbers::pi * f.bandwidth / sampleRate);
         const double b = 2.0 * std::exp (-std::numbers::pi * f.bandwidth / sampleRate)
@@ -56,6 +89,54 @@ inline std::vector<float> vowel (double sampleRate, double seconds, double pitch
             s = y;
         }
     }
+} // namespace detail
+
+inline std::vector<float> voice (const VoiceShape& v)
+{
+    const auto count = (size_t) (v.sampleRate * v.seconds);
+    std::vector<double> signal (count, 0.0);
+
+    // Each period is the present pitch's, stretched by up to +-1.5 times the
+    // jitter: uniform deviations differ from one period to the next by two
+    // thirds of their range on average.
+    std::uint32_t seed = v.seed;
+    const auto uniform = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (double) (seed >> 8) / 8388608.0 - 1.0;
+    };
+    for (double t = 0.0; t * v.sampleRate < (double) count;)
+    {
+        detail::addPulse (signal, t * v.sampleRate);
+        t += (1.0 + 1.5 * v.jitter * uniform()) / pitchAt (v, t);
+    }
+
+    // Glottal roll-off (two poles at 100 Hz, -12 dB/oct) and lip radiation
+    // (a difference, +6 dB/oct): -6 dB/oct above 100 Hz and no DC.
+    const double pole = std::exp (-2.0 * std::numbers::pi * 100.0 / v.sampleRate);
+    double g1 = 0.0, g2 = 0.0, previous = 0.0;
+    for (auto& s : signal)
+    {
+        g1 = (1.0 - pole) * s + pole * g1;
+        g2 = (1.0 - pole) * g1 + pole * g2;
+        s = g2 - previous;
+        previous = g2;
+    }
+
+    for (const auto& f : v.formants)
+        detail::resonate (signal, f, v.sampleRate);
+
+    if (std::isfinite (v.snrDb))
+    {
+        double power = 0.0;
+        for (double s : signal)
+            power += s * s;
+        // Uniform noise of amplitude A has an rms of A / sqrt (3).
+        const double rms = std::sqrt (power / (double) std::max<size_t> (count, 1));
+        const auto level = (float) (rms * std::pow (10.0, -v.snrDb / 20.0) * std::sqrt (3.0));
+        const auto hiss = noise (count, level, v.seed + 1);
+        for (size_t i = 0; i < count; ++i)
+            signal[i] += hiss[i];
+    }
 
     double peak = 1e-30;
     for (double s : signal)
@@ -66,16 +147,10 @@ inline std::vector<float> vowel (double sampleRate, double seconds, double pitch
     return out;
 }
 
-// Uniform white noise in [-level, level] from a fixed seed.
-inline std::vector<float> noise (size_t count, float level, std::uint32_t seed = 12345)
+// A steady vowel at one pitch, peaking at half of full scale.
+inline std::vector<float> vowel (double sampleRate, double seconds, double pitch, const std::vector<Resonance>& formants)
 {
-    std::vector<float> out (count);
-    for (auto& s : out)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        s = level * ((float) (seed >> 8) / 8388608.0f - 1.0f);
-    }
-    return out;
+    return voice ({ .sampleRate = sampleRate, .seconds = seconds, .pitch = pitch, .formants = formants });
 }
 
 } // namespace testsignal

@@ -78,7 +78,8 @@ namespace
             return built;
         }
         built.seq = analyze (fitted.samples, rate, item.name);
-        repairPitchOutliers (built.seq);
+        const int repaired = repairPitchOutliers (built.seq);
+        built.note << ", octave-slip repair re-pitched " << repaired << " frames";
         return built;
     }
 } // namespace

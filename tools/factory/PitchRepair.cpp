@@ -27,10 +27,10 @@ namespace
     }
 } // namespace
 
-void repairPitchOutliers (FseqData& seq)
+int repairPitchOutliers (FseqData& seq)
 {
     if (seq.frames.empty())
-        return;
+        return 0;
     const float centre = medianLogPitch (seq);
     const int count = (int) seq.frames.size();
     std::vector<int> good;
@@ -54,6 +54,7 @@ void repairPitchOutliers (FseqData& seq)
         seq.frames[(size_t) i].pitch = std::exp2 (logPitch);
     }
     seq.noteAssign = (int) std::lround (12.0f * (centre - std::log2 (440.0f)) + 69.0f);
+    return count - (int) good.size();
 }
 
 } // namespace qx::fs::factory

@@ -12,6 +12,7 @@
 namespace qx::fs::factory
 {
 
-void repairPitchOutliers (FseqData& seq);
+// Returns how many frames took a new pitch.
+int repairPitchOutliers (FseqData& seq);
 
 } // namespace qx::fs::factory

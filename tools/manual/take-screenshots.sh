@@ -80,7 +80,6 @@ take() {
     cmake --build "$build" --target vorel_snapshots -j3
     local host="$build/tools/vorel_snapshots"
 
-    local work
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     # No user presets of whoever runs this may show up in the pictures.

@@ -1,5 +1,5 @@
 #include "processor/analysis/Analysis.h"
-#include "processor/analysis/Lpc.h"
+#include "processor/analysis/Formants.h"
 #include "tests/support/SyntheticVoice.h"
 
 #include <gtest/gtest.h>
@@ -79,14 +79,14 @@ TEST (AnalysisSetup, FollowsTheRecordingRate)
         int minLag, maxLag, order, noiseLength;
     };
     const Row rows[] {
-        { 44100, 3, 14700, 470, 116.67f, 29, 245, 19, 1410 },
-        { 48000, 3, 16000, 512, 126.98f, 32, 266, 20, 1536 },
-        { 22050, 1, 22050, 705, 175.0f, 44, 367, 26, 705 },
-        { 16000, 1, 16000, 512, 126.98f, 32, 266, 20, 512 },
-        { 8000, 1, 8000, 256, 63.49f, 16, 133, 12, 256 },
-        { 24000, 2, 12000, 384, 95.24f, 24, 200, 16, 768 },
-        { 96000, 6, 16000, 512, 126.98f, 32, 266, 20, 2048 },
-        { 500, 1, 500, 16, 3.968f, 1, 8, 12, 16 },
+        { 44100, 3, 14700, 470, 116.67f, 29, 245, 16, 1410 },
+        { 48000, 3, 16000, 512, 126.98f, 32, 266, 17, 1536 },
+        { 22050, 1, 22050, 705, 175.0f, 44, 367, 23, 705 },
+        { 16000, 1, 16000, 512, 126.98f, 32, 266, 17, 512 },
+        { 8000, 1, 8000, 256, 63.49f, 16, 133, 9, 256 },
+        { 24000, 2, 12000, 384, 95.24f, 24, 200, 13, 768 },
+        { 96000, 6, 16000, 512, 126.98f, 32, 266, 17, 2048 },
+        { 500, 1, 500, 16, 3.968f, 1, 8, 2, 16 },
     };
     for (const auto& r : rows)
     {
@@ -386,8 +386,8 @@ TEST (Lpc, KeepsOnlyFormantLikePoles)
         { 7800, 50, true },
         { 85, 50, false },   // at or below 90 Hz
         { 95, 50, true },
-        { 1000, 550, false }, // 500 Hz wide or more
-        { 1000, 450, true },
+        { 1000, 1250, false }, // 1200 Hz wide or more
+        { 1000, 550, true },   // wide, but nothing else is there
     };
     constexpr float rate = 16000;
     for (const auto& r : rows)

@@ -149,9 +149,12 @@ TEST_F (RecordingFiles, HeadersThatClaimTooMuchAreRefusedOrBounded)
         { 1, 2000000000, 1024, 0 },          // a 2 GHz rate
         { 1, 768001, 1024, 0 },
         { 1, 400, 1024, 0 },
-        { 2, 44100, 0xfffffff0u, 185220 },   // length beyond the file: 4.2 s at most
-        { 64, 44100, 0xfffffff0u, 185220 },  // the most channels taken
-        { 1, 768000, 0xfffffff0u, 3225600 }, // the highest rate taken
+        // A length beyond the file: only the 512 bytes of audio it holds.
+        { 2, 44100, 0xfffffff0u, 128 },
+        { 64, 44100, 0xfffffff0u, 4 },       // the most channels taken
+        { 1, 768000, 0xfffffff0u, 256 },     // the highest rate taken
+        { 1, 44100, 512, 256 },              // the truth
+        { 1, 44100, 200, 100 },              // less than the file holds
     };
     for (const auto& r : rows)
     {
@@ -168,4 +171,22 @@ TEST_F (RecordingFiles, HeadersThatClaimTooMuchAreRefusedOrBounded)
             EXPECT_EQ (qx::fs::analyzeRecording (file).message, "Unsupported audio file: claim.wav");
         }
     }
+}
+
+// 100 bytes whose header claims 4 GB of audio: not 512 frames of made-up
+// silence, but a recording too short to analyse.
+TEST_F (RecordingFiles, AFileShorterThanItsHeaderClaimsIsReadAsItIs)
+{
+    auto file = writeWavHeader ("claim.wav", 1, 44100, 0xfffffff0u);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    bytes.setSize (100);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto recording = qx::fs::readRecording (file);
+    ASSERT_TRUE (recording.has_value());
+    EXPECT_EQ (recording->mono.size(), 28u); // 100 - 44 header bytes, 2 bytes a frame
+    const auto result = qx::fs::analyzeRecording (file);
+    EXPECT_EQ (result.message, "The recording is too short to analyze");
+    EXPECT_EQ (result.fseq, qx::fs::FseqData {});
 }

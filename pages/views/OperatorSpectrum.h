@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/model/VoiceData.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <vector>
+
+namespace qx::fs::ui
+{
+
+// The spectrum of one operator sounding alone at A3 (220 Hz), rendered at
+// 48 kHz by the engine's own operator code with the set-up the engine gives
+// it at that note; no envelope, detune or note scaling.
+namespace opspectrum
+{
+    inline constexpr double sampleRate = 48000.0;
+    inline constexpr double noteHz = 220.0;
+    inline constexpr int harmonics = 54;
+    // The noise analysis: a transform of 8192 points, 5.859375 Hz a bin.
+    inline constexpr int noiseOrder = 13;
+    inline constexpr int noiseBins = (1 << noiseOrder) / 2;
+    inline constexpr double noiseBinHz = sampleRate / (1 << noiseOrder);
+
+    // dB of harmonic h of 220 Hz at index h (1..54), 0 dB for a full-scale
+    // partial; index 0 stays -120.
+    std::array<float, harmonics + 1> voiced (const qx::fs::VoicedOp& op);
+
+    // noiseBins levels in dB below the loudest bin, smoothed across
+    // frequency; fft must be of noiseOrder.
+    std::vector<float> unvoiced (const qx::fs::UnvoicedOp& op, const juce::dsp::FFT& fft);
+} // namespace opspectrum
+
+} // namespace qx::fs::ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+class VORELProcessor;
+
+namespace qx::fs::ui
+{
+
+// The spectrum of the edit voice's operator op sounding alone at A3: a
+// voiced operator as bars on the harmonics of 220 Hz, an unvoiced one as a
+// curve, from 50 Hz to 12 kHz. The owner sets op, unvoiced and dirty and
+// repaints; the next paint recomputes, later paints redraw what was kept.
+class SpectrumView : public juce::Component
+{
+public:
+    explicit SpectrumView (VORELProcessor& proc);
+
+    void paint (juce::Graphics& g) override;
+
+    int op = 0;
+    bool unvoiced = false;
+    VORELProcessor& proc;
+    bool dirty = true;
+    std::vector<float> harmonics; // dB of harmonic h of 220 Hz at index h
+    std::vector<float> noise;     // dB below the loudest bin, 5.86 Hz a bin
+
+private:
+    void recompute();
+
+    juce::dsp::FFT fft;
+};
+
+} // namespace qx::fs::ui

@@ -1,0 +1,69 @@
+#include "ManualTestSupport.h"
+
+#include "editor/LookAndFeelFs.h"
+#include "manual/ManualHost.h"
+
+namespace
+{
+// A plain stand-in for the editor the manual opens over, with the editor's
+// look and feel, which draws the viewer's buttons and scrollbar.
+struct PlainParent : juce::Component
+{
+    PlainParent() { setLookAndFeel (&lookAndFeel); }
+    ~PlainParent() override { setLookAndFeel (nullptr); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff11161c)); }
+
+    qx::fs::ui::LookAndFeelFs lookAndFeel;
+};
+
+// Scrolls to the contents entry whose title starts with the text.
+void showSection (qx::manual::ManualView& view, const juce::String& title)
+{
+    for (size_t j = 0; j < view.toc.size() && title.isNotEmpty(); ++j)
+        if (view.toc[j].title.startsWith (title))
+            return view.scrollToSection (j);
+}
+} // namespace
+
+TEST (ManualPictures, OverThePlainEditorInBothLanguagesAtFullAndHalfSize)
+{
+    struct Shot
+    {
+        int w, h;
+        const char* language;
+        const char* section; // empty: the top
+        const char* name;
+    };
+    const Shot shots[] = {
+        { 1600, 990, "en", "", "manual-en-1600-top" },
+        { 1600, 990, "es", "", "manual-es-1600-top" },
+        { 1600, 990, "en", "The front panel", "manual-en-1600-front-panel" },
+        { 1600, 990, "es", "La página Fseq", "manual-es-1600-fseq-page" },
+        { 1600, 990, "en", "Keyboard and mouse", "manual-en-1600-mouse" },
+        { 800, 495, "en", "", "manual-en-800-top" },
+        { 800, 495, "es", "El panel frontal", "manual-es-800-front-panel" },
+    };
+
+    for (const auto& shot : shots)
+    {
+        manualtest::ScopedLocale locale ("en_US.UTF-8");
+        PlainParent parent;
+        parent.setSize (shot.w, shot.h);
+        qx::manual::ManualHost host;
+        host.open (parent, manualtest::editorTheme());
+        auto& view = *host.view;
+        view.setLanguage (shot.language);
+        showSection (view, juce::String::fromUTF8 (shot.section));
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        const auto picture = manualtest::render (parent);
+        const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+        RecordProperty (shot.name, juce::String (took, 1).toStdString());
+
+        EXPECT_EQ (picture.getWidth(), shot.w);
+        // The sidebar is the panel colour and the page the background.
+        EXPECT_EQ (picture.getPixelAt (4, shot.h - 4), juce::Colour (0xff1d1f24)) << shot.name;
+        EXPECT_EQ (picture.getPixelAt (shot.w - 20, shot.h - 4), juce::Colour (0xff15161a)) << shot.name;
+        manualtest::savePicture (picture, shot.name);
+    }
+}
