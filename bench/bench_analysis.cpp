@@ -1,5 +1,6 @@
 // Time to analyse the longest excerpt the instrument reads (4.2 s at
-// 44.1 kHz) into a Formant Sequence. Target: well under 0.5 s on one core.
+// 44.1 kHz) into a Formant Sequence. Target: at most 50 ms on one core.
+//   bench_analysis --benchmark_repetitions=5   (report best and median)
 
 #include "processor/analysis/Analysis.h"
 #include "tests/support/SyntheticVoice.h"
@@ -11,12 +12,14 @@ namespace
 constexpr double sampleRate = 44100;
 constexpr double seconds = 4.2;
 
-// Two vowels at two pitches with breath noise, then a pause: voiced,
-// noisy and silent frames as in a spoken phrase.
+// Two vowels at two wavering, jittered pitches with breath noise, then a
+// pause: voiced, noisy and silent frames as in a spoken phrase.
 std::vector<float> phrase()
 {
-    auto a = testsignal::vowel (sampleRate, 1.6, 130, { { 730, 90 }, { 1090, 110 }, { 2440, 170 }, { 3400, 250 } });
-    const auto i = testsignal::vowel (sampleRate, 1.6, 180, { { 270, 60 }, { 2290, 100 }, { 3010, 170 }, { 3700, 250 } });
+    auto a = testsignal::voice ({ .sampleRate = sampleRate, .seconds = 1.6, .pitch = 130, .drift = 0.03, .jitter = 0.01,
+                                  .formants = { { 730, 90 }, { 1090, 110 }, { 2440, 170 }, { 3400, 250 } } });
+    const auto i = testsignal::voice ({ .sampleRate = sampleRate, .seconds = 1.6, .pitch = 180, .drift = 0.03, .jitter = 0.01,
+                                        .formants = { { 270, 60 }, { 2290, 100 }, { 3010, 170 }, { 3700, 250 } } });
     a.insert (a.end(), i.begin(), i.end());
     a.resize ((size_t) (sampleRate * seconds), 0.0f);
     const auto breath = testsignal::noise (a.size(), 0.02f);
@@ -32,8 +35,7 @@ void analysePhrase (benchmark::State& state)
         benchmark::DoNotOptimize (qx::fs::analyze (samples, (float) sampleRate, "phrase"));
 }
 
-// Digital silence is the root finder's slowest case: every root starts
-// towards the same point at 0 and uses all its sweeps.
+// Digital silence: nothing to find, so every frame costs the searches alone.
 void analyseSilence (benchmark::State& state)
 {
     const std::vector<float> samples ((size_t) (sampleRate * seconds), 0.0f);

@@ -7,14 +7,15 @@
 namespace qx::fs::ui
 {
 
-void drawLcdGlass (juce::Graphics& g, juce::Rectangle<int> bounds)
+void drawLcdGlass (juce::Graphics& g, juce::Rectangle<int> bounds, float glassInset)
 {
     const auto b = bounds.toFloat();
     g.setColour (juce::Colour (0xff07090bu));
     g.fillRoundedRectangle (b, 4.0f);
 
-    const juce::Rectangle<float> glass (b.getX() + 3.0f, b.getY() + 3.0f, std::max (b.getWidth() - 6.0f, 0.0f),
-                                        std::max (b.getHeight() - 6.0f, 0.0f));
+    const juce::Rectangle<float> glass (b.getX() + glassInset, b.getY() + glassInset,
+                                        std::max (b.getWidth() - 2.0f * glassInset, 0.0f),
+                                        std::max (b.getHeight() - 2.0f * glassInset, 0.0f));
     g.setGradientFill (juce::ColourGradient (juce::Colour (col::lcdHi), glass.getCentre(), juce::Colour (0xff94ae2cu),
                                              glass.getTopLeft(), true));
     g.fillRoundedRectangle (glass, 2.0f);

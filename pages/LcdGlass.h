@@ -8,7 +8,9 @@
 namespace qx::fs::ui
 {
 
-// Fills bounds (the view's local bounds) with the bezel and the glass.
-void drawLcdGlass (juce::Graphics& g, juce::Rectangle<int> bounds);
+// Fills bounds (the view's local bounds) with the bezel and the glass; the
+// glass lies glassInset inside the bezel (the small cells of the algorithm
+// picker use 1.5).
+void drawLcdGlass (juce::Graphics& g, juce::Rectangle<int> bounds, float glassInset = 3.0f);
 
 } // namespace qx::fs::ui

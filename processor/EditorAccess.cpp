@@ -25,8 +25,8 @@ void VORELProcessor::loadVoice (const qx::fs::VoiceData& voice)
         const juce::ScopedLock lock (messageDataLock);
         editVoice = voice;
         publishVoice();
+        setPresetName (juce::String::fromUTF8 (voice.name.c_str()));
     }
-    setPresetName (juce::String::fromUTF8 (voice.name.c_str()));
     notifyUi (onVoiceChanged);
 }
 
@@ -90,7 +90,7 @@ void VORELProcessor::selectSavedUserPreset (const juce::File& written, const juc
             if (programs[(size_t) i].file.equalsIgnoreCase (written.getFullPathName()))
                 currentProgram = i;
         modified = false;
+        setPresetName (name);
     }
-    setPresetName (name);
     notifyUi (onPresetLoaded);
 }

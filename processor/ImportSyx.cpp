@@ -22,13 +22,9 @@ juce::String VORELProcessor::importSyx (const juce::File& file)
         importedVoices = std::move (scan.voices);
         editVoice = importedVoices.front();
         publishVoice();
+        setPresetName (name);
     }
     notifyUi (onVoiceChanged);
-
-    {
-        const juce::SpinLock::ScopedLockType lock (presetNameLock);
-        presetName = name;
-    }
     notifyUi (onPresetLoaded);
     return scan.message;
 }

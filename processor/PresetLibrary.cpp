@@ -93,10 +93,14 @@ std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const 
 
 void VORELProcessor::rescanUserPresets()
 {
+    // The files are read before the lock is taken: a host thread asking for
+    // a program name does not wait for the disk.
+    auto user = readUserPresets (qx::fs::userPresetFolder());
+
     const juce::ScopedLock lock (messageDataLock);
     programs.erase (std::remove_if (programs.begin(), programs.end(), [] (const PresetEntry& e) { return ! e.factory; }),
                     programs.end());
-    for (auto& entry : readUserPresets (qx::fs::userPresetFolder()))
+    for (auto& entry : user)
         programs.push_back (std::move (entry));
 
     // The number stays when its entry moved, but never points past the list.

@@ -6,6 +6,7 @@
 #include "processor/StateBlob.h"
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -41,20 +42,28 @@ void VORELProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
     auto state = apvts.copyState();
 
-    juce::String name;
+    // One consistent picture of the message-thread data, then the writing.
+    juce::String name, ref;
+    int program = 0;
+    qx::fs::VoiceData voice;
+    qx::fs::FseqData seq;
     {
-        const juce::SpinLock::ScopedLockType nameLock (presetNameLock);
-        name = presetName;
+        const juce::ScopedLock lock (messageDataLock);
+        name = getPresetName();
+        program = currentProgram;
+        voice = editVoice;
+        ref = fseqRef;
+        if (ref.isEmpty())
+            seq = currentFseq;
     }
 
-    const juce::ScopedLock lock (messageDataLock);
     state.setProperty (presetNameKey, name, nullptr);
-    state.setProperty (programKey, currentProgram, nullptr);
-    state.setProperty (voiceKey, juce::JSON::toString (qx::fs::voiceToJson (editVoice), true, 15), nullptr);
-    if (fseqRef.isNotEmpty())
-        state.setProperty (fseqRefKey, fseqRef, nullptr);
-    else if (! currentFseq.frames.empty())
-        state.setProperty (fseqDataKey, qx::fs::fseqToBase64 (currentFseq), nullptr);
+    state.setProperty (programKey, program, nullptr);
+    state.setProperty (voiceKey, juce::JSON::toString (qx::fs::voiceToJson (voice), true, 15), nullptr);
+    if (ref.isNotEmpty())
+        state.setProperty (fseqRefKey, ref, nullptr);
+    else if (! seq.frames.empty())
+        state.setProperty (fseqDataKey, qx::fs::fseqToBase64 (seq), nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, dest);
@@ -71,49 +80,47 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
-    const juce::ScopedLock lock (messageDataLock);
-    {
-        const juce::SpinLock::ScopedLockType nameLock (presetNameLock);
-        presetName = tree.getProperty (presetNameKey, "Init").toString();
-    }
-
-    // Programs are not loaded here: the voice, sequence and parameters come
-    // from the state itself. A number the list does not hold selects program 0.
+    const auto name = tree.getProperty (presetNameKey, "Init").toString();
     const double program = tree.getProperty (programKey, 0);
-    currentProgram = 0;
-    if (std::isfinite (program) && program >= 0.0 && program < (double) getNumPrograms())
-        currentProgram = (int) program;
-
     const auto voiceText = tree.getProperty (voiceKey).toString();
     const auto ref = tree.getProperty (fseqRefKey).toString();
     const auto encoded = tree.getProperty (fseqDataKey).toString();
 
+    // Everything is read before anything changes.
+    std::optional<qx::fs::VoiceData> voice;
+    if (voiceText.isNotEmpty())
+        voice = qx::fs::voiceFromJson (qx::fs::json::parse (voiceText));
+    // Set directly rather than through setFseq, so the loop parameters keep
+    // the values restored with the others.
+    const int libraryIndex = ref.isNotEmpty() ? libraryIndexOf (ref) : -1;
+    const auto seq = libraryIndex >= 0 ? fseqLibrary[(size_t) libraryIndex]
+                                       : (encoded.isNotEmpty() ? qx::fs::fseqFromBase64 (encoded) : qx::fs::FseqData());
+
+    // The host hears of the parameters with no lock of ours held.
     for (const auto* key : { &presetNameKey, &programKey, &voiceKey, &fseqRefKey, &fseqDataKey })
         tree.removeProperty (*key, nullptr);
     replaceNonFiniteValues (tree, apvts);
     apvts.replaceState (tree);
 
-    if (voiceText.isNotEmpty())
     {
-        editVoice = qx::fs::voiceFromJson (qx::fs::json::parse (voiceText));
-        publishVoice();
-        notifyUi (onVoiceChanged);
+        const juce::ScopedLock lock (messageDataLock);
+        setPresetName (name);
+        // Programs are not loaded here: the voice, sequence and parameters
+        // come from the state itself. A number the list does not hold
+        // selects program 0.
+        currentProgram = 0;
+        if (std::isfinite (program) && program >= 0.0 && program < (double) getNumPrograms())
+            currentProgram = (int) program;
+        if (voice)
+        {
+            editVoice = *voice;
+            publishVoice();
+        }
+        installFseq (seq, libraryIndex >= 0 ? ref : juce::String());
     }
 
-    // Set directly rather than through setFseq, so the loop parameters keep
-    // the values just restored.
-    const int libraryIndex = ref.isNotEmpty() ? libraryIndexOf (ref) : -1;
-    if (libraryIndex >= 0)
-    {
-        currentFseq = fseqLibrary[(size_t) libraryIndex];
-        fseqRef = ref;
-    }
-    else
-    {
-        currentFseq = encoded.isNotEmpty() ? qx::fs::fseqFromBase64 (encoded) : qx::fs::FseqData();
-        fseqRef = {};
-    }
-    fseqSlot.publish (currentFseq);
+    if (voice)
+        notifyUi (onVoiceChanged);
     notifyUi (onFseqChanged);
     notifyUi (onPresetLoaded);
 }

@@ -43,11 +43,14 @@ int VORELProcessor::getCurrentProgram()
 
 void VORELProcessor::setCurrentProgram (int index)
 {
-    const juce::ScopedLock lock (messageDataLock);
-    if (index < 0 || index >= (int) programs.size())
-        return;
-    currentProgram = index;
-    loadPresetData (qx::fs::presetFromJson (programs[(size_t) index].data));
+    juce::var data;
+    {
+        const juce::ScopedLock lock (messageDataLock);
+        if (index < 0 || index >= (int) programs.size())
+            return;
+        data = programs[(size_t) index].data;
+    }
+    applyPreset (qx::fs::presetFromJson (data), index);
 }
 
 const juce::String VORELProcessor::getProgramName (int index)
@@ -60,8 +63,11 @@ const juce::String VORELProcessor::getProgramName (int index)
 
 void VORELProcessor::loadPresetData (const qx::fs::Preset& preset)
 {
-    const juce::ScopedLock lock (messageDataLock);
+    applyPreset (preset, -1);
+}
 
+void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program)
+{
     // Every non-global parameter the preset does not name returns to its default.
     const auto& rows = qx::fs::hostParams();
     for (size_t i = 0; i < rows.size(); ++i)
@@ -72,49 +78,61 @@ void VORELProcessor::loadPresetData (const qx::fs::Preset& preset)
         applyValue (*tableParams[i], value != nullptr ? numberOf (*value) : rows[i].def);
     }
 
+    const qx::fs::FseqData none;
     const int libraryIndex = preset.fseq.isNotEmpty() ? libraryIndexOf (preset.fseq) : -1;
-    if (libraryIndex >= 0)
-        setFseqFromLibrary (libraryIndex);
-    else if (! preset.fseqData.frames.empty())
-        setFseq (preset.fseqData, {});
-    else
-        setFseq (qx::fs::FseqData(), {});
+    const auto& seq = libraryIndex >= 0 ? fseqLibrary[(size_t) libraryIndex]
+                                        : (preset.fseqData.frames.empty() ? none : preset.fseqData);
+    const auto ref = libraryIndex >= 0 ? juce::String::fromUTF8 (seq.name.c_str()) : juce::String();
 
-    // setFseq copied the sequence's own loop; the preset's loop points win.
+    // The program, the sequence, the name and the voice change together, so
+    // a program change on a host thread and one on the message thread never
+    // leave one program's voice under another's number.
+    {
+        const juce::ScopedLock lock (messageDataLock);
+        if (program >= 0)
+            currentProgram = program;
+        installFseq (seq, ref);
+        setPresetName (preset.name);
+        modified = false;
+        editVoice = preset.voice;
+        publishVoice();
+        pushUiEvent (UiEvent::reset, 0, 100);
+    }
+
+    // The sequence's own loop, then the preset's loop points over it.
+    takeSequenceLoop (seq, ref);
     for (const char* id : { "fseq_lp_start", "fseq_lp_end" })
         if (const auto* value = preset.params.getVarPointer (id))
             setValue (id, numberOf (*value));
 
-    {
-        const juce::SpinLock::ScopedLockType nameLock (presetNameLock);
-        presetName = preset.name;
-    }
-    modified = false;
-
-    editVoice = preset.voice;
-    publishVoice();
+    notifyUi (onFseqChanged);
     notifyUi (onVoiceChanged);
-
-    pushUiEvent (UiEvent::reset, 0, 100);
     notifyUi (onPresetLoaded);
 }
 
 void VORELProcessor::setFseq (const qx::fs::FseqData& seq, const juce::String& ref)
 {
-    {
-        const juce::ScopedLock lock (messageDataLock);
-        currentFseq = seq;
-        fseqRef = ref;
-        fseqSlot.publish (currentFseq);
-
-        if (! currentFseq.frames.empty() && fseqRef.isEmpty())
-        {
-            const int last = (int) currentFseq.frames.size() - 1;
-            setValue ("fseq_lp_start", (float) std::clamp (currentFseq.loopStart, 0, last));
-            setValue ("fseq_lp_end", (float) std::clamp (currentFseq.loopEnd, 0, last));
-        }
-    }
+    installFseq (seq, ref);
+    takeSequenceLoop (seq, ref);
     notifyUi (onFseqChanged);
+}
+
+void VORELProcessor::installFseq (const qx::fs::FseqData& seq, const juce::String& ref)
+{
+    const juce::ScopedLock lock (messageDataLock);
+    currentFseq = seq;
+    fseqRef = ref;
+    fseqSlot.publish (currentFseq);
+}
+
+void VORELProcessor::takeSequenceLoop (const qx::fs::FseqData& seq, const juce::String& ref)
+{
+    // A library sequence leaves the part's loop alone; any other brings its own.
+    if (seq.frames.empty() || ref.isNotEmpty())
+        return;
+    const int last = (int) seq.frames.size() - 1;
+    setValue ("fseq_lp_start", (float) std::clamp (seq.loopStart, 0, last));
+    setValue ("fseq_lp_end", (float) std::clamp (seq.loopEnd, 0, last));
 }
 
 void VORELProcessor::setFseqFromLibrary (int index)

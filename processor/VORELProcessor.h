@@ -23,11 +23,16 @@ struct ResourceBundle;
 // Threads: the message thread owns editVoice, currentFseq, fseqRef,
 // programs, currentProgram, modified, statusMessage and importedVoices. A
 // plugin host may also call state save and restore and the program functions
-// on a thread of its own, so those calls and every message-thread write of
-// these members hold messageDataLock (the editor holds it while it changes
-// editVoice, before commitVoiceEdit). The audio thread never takes a lock:
-// it sees parameters through their atomics, the voice and the sequence
-// through the triple slots and notes through the UI event ring.
+// on a thread of its own, so those calls and every message-thread read or
+// write of these members hold messageDataLock (the editor through the access
+// functions below). Each operation changes the members that belong together
+// (a program's number, name, voice and sequence) in one hold of the lock,
+// releases it, and only then sets parameters and raises notifications: the
+// host's parameter listener and the editor never run while the lock is held,
+// so a host thread holding a lock of its own cannot deadlock with us. The
+// audio thread never takes a lock: it sees parameters through their atomics,
+// the voice and the sequence through the triple slots and notes through the
+// UI event ring.
 class VORELProcessor : public juce::AudioProcessor
 {
 public:
@@ -189,6 +194,15 @@ public:
     juce::ThreadPool pool { 1 };
 
 private:
+    // A preset applied as loadPresetData says, and when program is not -1
+    // that number made current together with the preset's voice.
+    void applyPreset (const qx::fs::Preset& preset, int program);
+    // Makes seq the current sequence and hands it over; takes messageDataLock.
+    void installFseq (const qx::fs::FseqData& seq, const juce::String& ref);
+    // A sequence not from the library brings its loop to the part's loop
+    // parameters. Sets parameters: never with messageDataLock held.
+    void takeSequenceLoop (const qx::fs::FseqData& seq, const juce::String& ref);
+
     // Audio thread.
     void applyUiEvent (const UiEvent& event, const qx::fs::VoiceData& voice) noexcept;
     void drainUiEvents (const qx::fs::VoiceData& voice) noexcept;

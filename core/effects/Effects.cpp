@@ -64,7 +64,7 @@ void Effects::reset() noexcept
     wahLow = wahBand = wahEnv = 0.0f;
     compEnv = 0.0f;
     heldL = heldR = 0.0f;
-    holdCount = 0;
+    holdClock = 0.0f;
 }
 
 void Effects::restart() noexcept

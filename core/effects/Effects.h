@@ -74,7 +74,7 @@ private:
     float wahLow = 0.0f, wahBand = 0.0f, wahEnv = 0.0f;
     float compEnv = 0.0f;
     float heldL = 0.0f, heldR = 0.0f;
-    int holdCount = 0;
+    float holdClock = 0.0f; // time since the Lo-Fi last took a value, in 48 kHz periods
     float toneState[2] {};
 };
 

@@ -18,6 +18,8 @@ namespace
 
     enum Insertion { thru, distortionType, overdriveType, ampSimType, autoWahType, phaserType, rotaryType, loFiType, compressorType };
 
+    constexpr float loFiClockHz = 48000.0f;
+
     inline float blend (float in, float wet, float mix) noexcept { return in + (wet - in) * mix; }
 
 } // namespace
@@ -155,18 +157,23 @@ void Effects::rotary (float* left, float* right, int n, float a, float mix) noex
 void Effects::loFi (float* left, float* right, int n, float a, float mix) noexcept
 {
     const float steps = (1.0f - a) * 248.0f + 8.0f;
-    const int hold = (int) (10.0f * a);
+    // The hold is a time: 1 to 11 periods of the 48 kHz clock the effect was
+    // voiced at, so its images sit at the same frequencies whatever the rate.
+    // At other rates the held values last a whole number of samples each,
+    // alternating so that their average length is that time.
+    const float period = (float) ((int) (10.0f * a) + 1);
+    const float tick = loFiClockHz / sampleRate;
 
     for (int i = 0; i < n; ++i)
     {
-        if (holdCount >= hold)
+        holdClock += tick;
+        if (holdClock >= period)
         {
-            holdCount = 0;
+            // A hold shorter than a sample takes every sample and carries no debt.
+            holdClock = std::min (holdClock - period, period);
             heldL = std::round (left[i] * steps) / steps;
             heldR = std::round (right[i] * steps) / steps;
         }
-        else
-            ++holdCount;
 
         left[i] = blend (left[i], heldL, mix);
         right[i] = blend (right[i], heldR, mix);

@@ -1,4 +1,5 @@
 #include "core/engine/VoiceGroupKernel.h"
+#include "core/engine/VoiceGroupLaws.h"
 
 #include <immintrin.h>
 
@@ -52,6 +53,8 @@ namespace
         static F cmpgt (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GT_OQ); }
         static F cmpge (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GE_OQ); }
 
+        static F cmpeq (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_EQ_OQ); }
+
         static I cvtt (F x) noexcept { return _mm256_cvttps_epi32 (x); }
         static F cvt (I x) noexcept { return _mm256_cvtepi32_ps (x); }
         static I asInt (F x) noexcept { return _mm256_castps_si256 (x); }
@@ -87,6 +90,7 @@ namespace
 
 void renderGroupBlock (VoiceGroup& group, int len) noexcept
 {
+    lanes::Laws<Simd>::run (group);
     lanes::Kernel<Simd>::renderBlock (group, len);
 }
 

@@ -1,4 +1,5 @@
 #include "core/engine/VoiceGroupKernel.h"
+#include "core/engine/VoiceGroupLaws.h"
 
 #include <emmintrin.h>
 
@@ -48,6 +49,8 @@ namespace
         static F cmpgt (F a, F b) noexcept { return _mm_cmpgt_ps (a, b); }
         static F cmpge (F a, F b) noexcept { return _mm_cmpge_ps (a, b); }
 
+        static F cmpeq (F a, F b) noexcept { return _mm_cmpeq_ps (a, b); }
+
         static I cvtt (F x) noexcept { return _mm_cvttps_epi32 (x); }
         static F cvt (I x) noexcept { return _mm_cvtepi32_ps (x); }
         static I asInt (F x) noexcept { return _mm_castps_si128 (x); }
@@ -82,6 +85,7 @@ namespace
 
 void renderGroupBlock (VoiceGroup& group, int len) noexcept
 {
+    lanes::Laws<Simd>::run (group);
     lanes::Kernel<Simd>::renderBlock (group, len);
 }
 

@@ -3,7 +3,7 @@
 #include "core/dsp/Algorithm.h"
 #include "editor/LookAndFeelFs.h"
 #include "pages/views/DrawAlgorithm.h"
-#include "pages/views/LcdGlass.h"
+#include "pages/LcdGlass.h"
 
 #include <cmath>
 
@@ -53,11 +53,11 @@ void AlgoPicker::paint (juce::Graphics& g)
     const auto ink = juce::Colour (col::ink);
     for (int i = 0; i < kNumAlgorithms; ++i)
     {
-        const auto cell = cellBounds (i).toFloat();
-        if (! g.clipRegionIntersects (cell.toNearestIntEdges()))
+        const auto cell = cellBounds (i);
+        if (! g.clipRegionIntersects (cell))
             continue;
-        const float x = cell.getX() + 3.0f, y = cell.getY() + 3.0f;
-        drawLcdGlass (g, { x, y, 80.0f, 64.0f }, 1.5f);
+        drawLcdGlass (g, cell.reduced (3), 1.5f);
+        const float x = (float) cell.getX() + 3.0f, y = (float) cell.getY() + 3.0f;
         if (i == current || i == hover)
         {
             g.setColour (i == current ? ink : juce::Colour (0x661c290bu));

@@ -4,7 +4,7 @@
 #include "editor/LookAndFeelFs.h"
 #include "pages/views/AlgoLayout.h"
 #include "pages/views/DrawAlgorithm.h"
-#include "pages/views/LcdGlass.h"
+#include "pages/LcdGlass.h"
 #include "processor/VORELProcessor.h"
 
 #include <algorithm>
@@ -67,7 +67,7 @@ void AlgoView::paintStatic (juce::Graphics& g)
 {
     const auto voice = proc.copyEditVoice();
     const float w = (float) getWidth();
-    drawLcdGlass (g, getLocalBounds().toFloat());
+    drawLcdGlass (g, getLocalBounds());
     drawAlgorithm (g, graphArea(), voice.algorithm, selectedOp, &voice, false);
 
     const auto ink = juce::Colour (col::ink);
@@ -88,7 +88,7 @@ void AlgoView::paintLive (juce::Graphics& g)
         if (v <= 0.002f)
             continue;
         // 60 dB from the bottom of the box to full height at 0 dB.
-        const float h = std::clamp (20.0f * std::log10 (v) / 60.0f + 1.0f, 0.0f, 1.0f) * (geo.boxH - 4.0f);
+        const float h = std::clamp (20.0f * std::log10 (v) / 60.0f + 1.0f, 0.0f, 1.0f) * std::max (geo.boxH - 4.0f, 0.0f);
         const auto box = geo.box (i);
         g.setColour (juce::Colour (i == selectedOp ? 0x66b3cd43u : 0x661c290bu));
         g.fillRect (juce::Rectangle<float> (box.getX() + 2.0f, box.getBottom() - 2.0f - h, barWidth, h));

@@ -3,7 +3,7 @@
 #include "core/engine/EngineLaws.h"
 #include "editor/LookAndFeelFs.h"
 #include "pages/views/FseqGeometry.h"
-#include "pages/views/LcdGlass.h"
+#include "pages/LcdGlass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +115,7 @@ namespace
 
 void drawFseq (juce::Graphics& g, const FseqGeometry& geo, const qx::fs::FseqData& seq)
 {
-    drawLcdGlass (g, { 0.0f, 0.0f, geo.w, geo.h });
+    drawLcdGlass (g, { 0, 0, (int) geo.w, (int) geo.h });
     const int n = (int) seq.frames.size();
     if (n == 0)
     {

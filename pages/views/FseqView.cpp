@@ -4,7 +4,7 @@
 #include "editor/LookAndFeelFs.h"
 #include "pages/views/FseqDrawing.h"
 #include "pages/views/FseqGeometry.h"
-#include "pages/views/LcdGlass.h"
+#include "pages/LcdGlass.h"
 #include "processor/VORELProcessor.h"
 
 #include <algorithm>
@@ -193,7 +193,7 @@ void FseqView::paintLive (juce::Graphics& g)
             const juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (juce::Rectangle<float>::leftTopRightBottom (x - 4.0f, 6.0f, geo.w - 8.0f, 21.0f)
                                     .getSmallestIntegerContainer());
-            drawLcdGlass (g, getLocalBounds().toFloat());
+            drawLcdGlass (g, getLocalBounds());
         }
         dotText (g, text, x, 8.0f, readoutPitch, ink, false, 999);
     }

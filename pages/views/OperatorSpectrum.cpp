@@ -22,10 +22,10 @@ namespace
         return 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (n - 1));
     }
 
-    // Hz of a fixed frequency: the engine's law, 440 Hz at coarse 16, fine 0.
+    // Hz of a fixed frequency or noise centre, by the engine's law.
     float fixedHz (int coarse, int fine)
     {
-        return laws::semitonesHz (12.0f * ((float) coarse + (float) fine / 128.0f - 16.0f));
+        return laws::semitonesHz (laws::octaveCodeSemitones (coarse, fine));
     }
 }
 

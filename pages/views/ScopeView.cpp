@@ -1,7 +1,7 @@
 #include "pages/views/ScopeView.h"
 
 #include "editor/LookAndFeelFs.h"
-#include "pages/views/LcdGlass.h"
+#include "pages/LcdGlass.h"
 #include "pages/views/SpectrumPlot.h"
 #include "processor/VORELProcessor.h"
 
@@ -79,7 +79,7 @@ void ScopeView::timerCallback()
 
 void ScopeView::paintStatic (juce::Graphics& g)
 {
-    drawLcdGlass (g, getLocalBounds().toFloat());
+    drawLcdGlass (g, getLocalBounds());
     drawFrequencyGrid (g, plot(), juce::Colour (0x211c290bu), juce::Colour (0x801c290bu));
     dotText (g, "OUTPUT SPECTRUM", 10.0f, 8.0f, 1.6f, juce::Colour (col::ink), false, 999);
 }

@@ -1,7 +1,7 @@
 #include "pages/views/SpectrumView.h"
 
 #include "editor/LookAndFeelFs.h"
-#include "pages/views/LcdGlass.h"
+#include "pages/LcdGlass.h"
 #include "pages/views/OperatorSpectrum.h"
 #include "pages/views/SpectrumPlot.h"
 #include "processor/VORELProcessor.h"
@@ -38,7 +38,7 @@ void SpectrumView::recompute()
 
 void SpectrumView::paint (juce::Graphics& g)
 {
-    drawLcdGlass (g, getLocalBounds().toFloat());
+    drawLcdGlass (g, getLocalBounds());
     if (dirty)
     {
         dirty = false;

@@ -9,7 +9,7 @@ namespace qx::fs
 
 RealFft::RealFft (int size)
     : n (size), reversed ((size_t) (size / 2)), twiddleRe ((size_t) std::max (size / 2, 2)), twiddleIm ((size_t) std::max (size / 2, 2)),
-      unpack ((size_t) (size / 2 + 1)), packedRe ((size_t) (size / 2)), packedIm ((size_t) (size / 2))
+      unpackRe ((size_t) (size / 2 + 1)), unpackIm ((size_t) (size / 2 + 1)), packedRe ((size_t) (size / 2)), packedIm ((size_t) (size / 2))
 {
     const int half = n / 2;
     int bits = 0;
@@ -33,8 +33,11 @@ RealFft::RealFft (int size)
             twiddleIm[(size_t) (span - 2 + j)] = std::sin (angle);
         }
     }
-    for (size_t k = 0; k < unpack.size(); ++k)
-        unpack[k] = std::polar (1.0, -2.0 * std::numbers::pi * (double) k / n);
+    for (size_t k = 0; k < unpackRe.size(); ++k)
+    {
+        unpackRe[k] = std::cos (-2.0 * std::numbers::pi * (double) k / n);
+        unpackIm[k] = std::sin (-2.0 * std::numbers::pi * (double) k / n);
+    }
 }
 
 void RealFft::forward (const double* input, std::vector<std::complex<double>>& spectrum)
@@ -91,8 +94,8 @@ void RealFft::forward (const double* input, std::vector<std::complex<double>>& s
         const double zr = re[k], zi = im[k], cr = re[half - k], ci = -im[half - k];
         const double er = 0.5 * (zr + cr), ei = 0.5 * (zi + ci);
         const double orr = 0.5 * (zi - ci), oi = -0.5 * (zr - cr);
-        const auto w = unpack[(size_t) k];
-        spectrum[(size_t) k] = { er + orr * w.real() - oi * w.imag(), ei + orr * w.imag() + oi * w.real() };
+        const double wr = unpackRe[(size_t) k], wi = unpackIm[(size_t) k];
+        spectrum[(size_t) k] = { er + orr * wr - oi * wi, ei + orr * wi + oi * wr };
     }
 }
 

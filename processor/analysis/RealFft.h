@@ -24,7 +24,7 @@ private:
     int n;
     std::vector<int> reversed;                  // bit-reversed index of each packed sample
     std::vector<double> twiddleRe, twiddleIm;  // exp (-i pi j / span) of every stage
-    std::vector<std::complex<double>> unpack;  // exp (-2 pi i k / n), k <= n / 2
+    std::vector<double> unpackRe, unpackIm;    // exp (-2 pi i k / n), k <= n / 2
     std::vector<double> packedRe, packedIm;
 };
 

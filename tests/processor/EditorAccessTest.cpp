@@ -1,31 +1,11 @@
+#include "LockProbe.h"
 #include "ProcessorRig.h"
 #include "support/BufferMeasures.h"
 #include "support/IsolatedConfig.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 using namespace vorel::test;
-
-namespace
-{
-
-// Whether another thread could take the processor's message-data lock right
-// now: a host thread restoring state must never wait on an editor callback.
-bool lockIsFreeForOtherThreads (VORELProcessor& p)
-{
-    bool free = false;
-    std::thread other ([&] {
-        free = p.messageDataLock.tryEnter();
-        if (free)
-            p.messageDataLock.exit();
-    });
-    other.join();
-    return free;
-}
-
-} // namespace
 
 TEST (EditorAccess, AnEditReachesTheAudioThreadMarksTheVoiceModifiedAndAnnouncesIt)
 {

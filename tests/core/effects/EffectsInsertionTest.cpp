@@ -136,6 +136,20 @@ TEST (Insertion, LoFiQuantisesAndHolds)
     }
 }
 
+// The hold is a time, not a count of samples: a 1 kHz tone held at amount 0.4
+// (5 periods of 48 kHz, a new value 9600 times a second) mirrors into an image
+// at 8.6 kHz at every rate, not at a fifth of each rate less 1 kHz.
+TEST (Insertion, LoFiImagesStayPutAcrossSampleRates)
+{
+    const double tone = 1000.0, image = 9600.0 - tone;
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        const auto out = render (insertion (7, 0.4f), sine (tone, 0.5f, 1.0, rate), rate);
+        const auto spectrum = vorel::test::powerSpectrum (out.l);
+        EXPECT_NEAR (vorel::test::peakFrequency (spectrum, rate, 2.0 * tone), image, 0.02 * image) << rate << " Hz";
+    }
+}
+
 TEST (Insertion, CompressorSqueezesLoudPassagesAndLinksTheChannels)
 {
     const double hz = 500.0;

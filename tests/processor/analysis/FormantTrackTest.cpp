@@ -1,0 +1,74 @@
+#include "processor/analysis/Formants.h"
+
+#include <gtest/gtest.h>
+
+// Which poles of a voiced stretch become its formants: the narrow ones that
+// go on from frame to frame, not a pole that turns up between them for a few
+// frames (on a harmonic, in noise), and not without a formant that is wide.
+
+namespace
+{
+using qx::fs::FormantCandidate;
+using qx::fs::FrameModel;
+
+constexpr float rate = 14700;
+
+// A voiced stretch of 24 frames with the given poles; frames 8 to 11 (32 ms)
+// have one more.
+std::vector<FrameModel> stretch (const std::vector<FormantCandidate>& poles, FormantCandidate stray)
+{
+    std::vector<FrameModel> frames (24);
+    for (size_t f = 0; f < frames.size(); ++f)
+    {
+        auto& frame = frames[f];
+        frame.a = { 1.0f };
+        frame.levelDb = -20.0f;
+        frame.voiced = true;
+        frame.candidates = poles;
+        if (f >= 8 && f < 12)
+        {
+            frame.candidates.push_back (stray);
+            std::sort (frame.candidates.begin(), frame.candidates.end(),
+                       [] (const FormantCandidate& x, const FormantCandidate& y) { return x.freq < y.freq; });
+        }
+    }
+    return frames;
+}
+} // namespace
+
+TEST (FormantTrack, FollowsTheFormantsThroughAStrayPole)
+{
+    struct Row
+    {
+        const char* label;
+        std::vector<FormantCandidate> poles;
+        FormantCandidate stray;
+    };
+    const Row rows[] {
+        { "narrow pole between F2 and F3", { { 500, 80 }, { 1500, 100 }, { 2500, 150 }, { 3500, 250 } }, { 1800, 60 } },
+        { "narrow pole below F1", { { 500, 80 }, { 1500, 100 }, { 2500, 150 }, { 3500, 250 } }, { 200, 40 } },
+        // A formant need not be narrow: F3 of a soft or nasal vowel may be
+        // 700 Hz wide, more than the pole beside it.
+        { "wide F3 beside a wider pole", { { 500, 80 }, { 1500, 100 }, { 2500, 700 }, { 3500, 250 } }, { 3000, 1100 } },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.label);
+        const auto formants = qx::fs::trackFormants (stretch (r.poles, r.stray), rate);
+        for (size_t f = 0; f < formants.size(); ++f)
+            for (size_t k = 0; k < r.poles.size(); ++k)
+                ASSERT_FLOAT_EQ (formants[f].freq[k], r.poles[k].freq) << "frame " << f << ", formant " << k + 1;
+    }
+}
+
+TEST (FormantTrack, UnvoicedFramesStandAlone)
+{
+    // The same stray pole in unvoiced frames is simply the next formant up.
+    auto frames = stretch ({ { 500, 80 }, { 1500, 100 }, { 2500, 150 }, { 3500, 250 } }, { 1800, 60 });
+    for (auto& frame : frames)
+        frame.voiced = false;
+    const auto formants = qx::fs::trackFormants (frames, rate);
+    EXPECT_FLOAT_EQ (formants[0].freq[2], 2500.0f);
+    EXPECT_FLOAT_EQ (formants[10].freq[2], 1800.0f);
+    EXPECT_FLOAT_EQ (formants[10].freq[3], 2500.0f);
+}
