@@ -149,7 +149,7 @@ private:
     };
 
     // The voices are rendered in index order, in groups of the SIMD width;
-    // a group of one or two renders each voice alone.
+    // a group of one renders its voice alone.
     VoiceGroup group;
 
     void renderVoice (Voice& v, const Output& out) noexcept;

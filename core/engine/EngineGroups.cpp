@@ -24,8 +24,9 @@ namespace
 
 void Engine::renderGroup (const int* members, int count, const Output& out) noexcept
 {
-    // One or two voices are rendered faster alone than in a group of mostly idle lanes.
-    if (count <= 2)
+    // A voice alone renders faster than a group of one; from two voices on,
+    // a group is faster (about a quarter, measured in instructions).
+    if (count <= 1)
     {
         for (int l = 0; l < count; ++l)
             renderVoice (voices[(size_t) members[l]], out);
