@@ -219,4 +219,13 @@ TEST (RackLcd, PicturesOfThePanel)
     const auto power = rig.rack->powerArea.getCentre();
     rig.mouse.click (rig.at (power.x, power.y));
     savePicture (rig.picture(), "rack_power_off");
+
+    // The smallest and the largest editor scale.
+    for (const int width : { 800, 2240 })
+    {
+        RackRig scaled (width);
+        scaled.line1 = rig.line1;
+        scaled.line2 = rig.line2;
+        savePicture (scaled.picture(), "rack_width_" + juce::String (width));
+    }
 }
