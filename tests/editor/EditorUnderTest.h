@@ -30,7 +30,13 @@ struct EditorUnderTest
         editor.reset (processor->createEditorIfNeeded());
         ASSERT_NE (dynamic_cast<VORELEditor*> (editor.get()), nullptr) << "createEditor gave another editor";
     }
-    void close() { editor = nullptr; }
+    // As a host closes it: the processor forgets its editor, then it goes.
+    void close()
+    {
+        if (editor != nullptr)
+            processor->editorBeingDeleted (editor.get());
+        editor = nullptr;
+    }
 
     VORELEditor& e() { return *static_cast<VORELEditor*> (editor.get()); }
     VORELProcessor& p() { return *processor; }

@@ -51,12 +51,22 @@ struct StderrCapture
         ::dup2 (fd, 2);
         ::close (fd);
     }
+    ~StderrCapture() { restore(); }
+
     juce::String finish()
     {
+        restore();
+        return file.getFile().loadFileAsString();
+    }
+
+    void restore()
+    {
+        if (saved < 0)
+            return;
         std::fflush (stderr);
         ::dup2 (saved, 2);
         ::close (saved);
-        return file.getFile().loadFileAsString();
+        saved = -1;
     }
 
     juce::TemporaryFile file { ".txt" };
@@ -160,6 +170,9 @@ TEST (Snapshot, HookSetsTheEditorUpAndWritesItsPictureLater)
 {
     qx::fs::test::TempFolder folder;
     WorkingDirectory cwd (folder.dir);
+    // From the start: a slow machine may reach the pictures while the later
+    // editors are still being built.
+    StderrCapture errors;
 
     // Closed after 500 ms: neither action may touch it or write anything.
     {
@@ -216,7 +229,6 @@ TEST (Snapshot, HookSetsTheEditorUpAndWritesItsPictureLater)
         EXPECT_EQ (p.keysDown[(size_t) note].load(), note == 48 || note == 55 || note == 64) << note;
     p.releaseResources();
 
-    StderrCapture errors;
     waitForPictures();
     const auto messages = errors.finish();
 
