@@ -74,6 +74,9 @@ juce::StringArray noteNames (int first, int last);
 // "sine", "all1", ... "frmt": the eight voiced spectral forms in form order.
 const juce::StringArray& formNames();
 
+// "--", "Pf", "Cp", ... "Sq": the 23 voice category codes, index = category.
+const juce::StringArray& categories();
+
 // "triangle", "saw down", ... "S&H": the six LFO waves in wave order.
 const juce::StringArray& lfoWaves();
 

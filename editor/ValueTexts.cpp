@@ -40,6 +40,13 @@ const juce::StringArray& formNames()
     return names;
 }
 
+const juce::StringArray& categories()
+{
+    static const juce::StringArray codes { "--", "Pf", "Cp", "Or", "Gt", "Ba", "St", "En", "Br", "Rd", "Pi", "Ld",
+                                           "Pd", "Fx", "Et", "Pc", "Se", "Dr", "Sc", "Vo", "Co", "Wv", "Sq" };
+    return codes;
+}
+
 const juce::StringArray& lfoWaves()
 {
     static const juce::StringArray names { "triangle", "saw down", "saw up", "square", "sine", "S&H" };

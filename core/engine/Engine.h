@@ -115,16 +115,25 @@ private:
         float detuneScale = 0; // detune shrinks in the upper octaves
         float ampLfo = 0;      // dB at full tremolo sensitivity
         float seqLevelDb = 0;  // velocity to sequence levels
+        float lfo1 = 0, lfo2 = 0;
     };
 
     CallContext call;
+    FseqFrame frame; // the sequence frame of the block being controlled
 
     void prepareCall (CallContext& cc, const VoiceData& voice, const FseqData* fseq, const PartParams& part) const noexcept;
     void setBlockLength (CallContext& cc, int samples, float dt) const noexcept;
     void controlBlock (Voice& v, const VoiceData& voice, const FseqData* fseq, const PartParams& part,
                        const CallContext& cc) noexcept;
-    void controlVoiced (Voice& v, const BlockContext& b) noexcept;
-    void controlUnvoiced (Voice& v, const BlockContext& b) noexcept;
+    // The control step in parts: what the voice as a whole does first, the
+    // sixteen operators' envelopes, their frequency, shape and level laws,
+    // then the filter, the pan and the end of the voice.
+    BlockContext beginBlock (Voice& v, const VoiceData& voice, const FseqData* fseq, const PartParams& part,
+                             const CallContext& cc) noexcept;
+    static void stepEnvelopes (Voice& v, float dt, float* freqEgSemis, float* ampEgDb) noexcept;
+    void controlVoiced (Voice& v, const BlockContext& b, const float* freqEgSemis, const float* ampEgDb) noexcept;
+    void controlUnvoiced (Voice& v, const BlockContext& b, const float* freqEgSemis, const float* ampEgDb) noexcept;
+    void finishBlock (Voice& v, const BlockContext& b) noexcept;
     void controlFilter (Voice& v, const VoiceData& voice, const PartParams& part, const ControllerAmounts& c,
                         float lfo1, float lfo2, float dt) noexcept;
     // What renderVoice and renderGroup share in one render call.
@@ -140,14 +149,14 @@ private:
     };
 
     // The voices are rendered in index order, in groups of the SIMD width;
-    // a group of one or two renders each voice alone.
+    // a group of one renders its voice alone.
     VoiceGroup group;
 
     void renderVoice (Voice& v, const Output& out) noexcept;
     void renderGroup (const int* members, int count, const Output& out) noexcept;
-    void loadGroup (const int* members, int count) noexcept;
+    void loadGroup (const int* members, int count, const Output& out) noexcept;
     void storeGroup (const int* members, int count) noexcept;
-    void handOverBlock (const int* members, int count) noexcept;
+    void controlLane (Voice& v, int lane, const Output& out) noexcept;
     void renderSamples (Voice& v, const CallContext& cc, float* out, int len) noexcept;
     void renderOperators (Voice& v, const CallContext& cc, float* out, int len) noexcept;
     void removeFromStack (int note) noexcept;

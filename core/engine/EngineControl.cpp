@@ -106,6 +106,17 @@ void Engine::control (Voice& v, const VoiceData& voice, const FseqData* fseq, co
 void Engine::controlBlock (Voice& v, const VoiceData& voice, const FseqData* fseq, const PartParams& part,
                            const CallContext& cc) noexcept
 {
+    const BlockContext b = beginBlock (v, voice, fseq, part, cc);
+    float freqEgSemis[16], ampEgDb[16];
+    stepEnvelopes (v, cc.dt, freqEgSemis, ampEgDb);
+    controlVoiced (v, b, freqEgSemis, ampEgDb);
+    controlUnvoiced (v, b, freqEgSemis + 8, ampEgDb + 8);
+    finishBlock (v, b);
+}
+
+Engine::BlockContext Engine::beginBlock (Voice& v, const VoiceData& voice, const FseqData* fseq, const PartParams& part,
+                                         const CallContext& cc) noexcept
+{
     const float dt = cc.dt;
 
     if (v.glideRate > 0.0f)
@@ -123,16 +134,16 @@ void Engine::controlBlock (Voice& v, const VoiceData& voice, const FseqData* fse
         }
     }
 
-    const float l1 = v.lfo1.process (cc.lfo1Hz, voice.lfo1Wave, dt);
-    const float l2 = v.lfo2.process (cc.lfo2Hz, voice.lfo2Wave, dt);
+    BlockContext b { cc, voice, part };
+    b.lfo1 = v.lfo1.process (cc.lfo1Hz, voice.lfo1Wave, dt);
+    b.lfo2 = v.lfo2.process (cc.lfo2Hz, voice.lfo2Wave, dt);
+    const float l1 = b.lfo1;
 
     const float pegSemis = v.pitchEg.process (dt);
     float pitch = (float) part.note_shift + (float) voice.noteShift + v.pitch + pegSemis
                   + pitchBend * (float) (pitchBend >= 0.0f ? part.bend_up : part.bend_down)
                   + (float) part.detune * 0.0078f;
 
-    BlockContext b { cc, voice, part };
-    FseqFrame frame;
     if (cc.seqPlays)
     {
         advanceFseqPlayhead (v, *fseq, part, cc.c, dt);
@@ -148,12 +159,25 @@ void Engine::controlBlock (Voice& v, const VoiceData& voice, const FseqData* fse
     b.detuneScale = fastExp2 (-(float) (v.note - 60) / 36.0f);
     b.ampLfo = -0.5f * 24.0f * cc.amd / 8.0f * (l1 + 1.0f);
     b.seqLevelDb = (v.velocity - 1.0f) * (float) part.fseq_vel_level / 64.0f * 24.0f;
+    return b;
+}
 
-    controlVoiced (v, b);
-    controlUnvoiced (v, b);
-    controlFilter (v, voice, part, cc.c, l1, l2, dt);
-    v.panL = cc.panL;
-    v.panR = cc.panR;
+void Engine::stepEnvelopes (Voice& v, float dt, float* freqEgSemis, float* ampEgDb) noexcept
+{
+    // Envelopes run for every operator, so one that comes into use in the
+    // middle of a note (an edit) continues from where it would be.
+    for (size_t k = 0; k < 16; ++k)
+    {
+        freqEgSemis[k] = v.freqEg[k].process (dt);
+        ampEgDb[k] = v.ampEg[k].process (dt);
+    }
+}
+
+void Engine::finishBlock (Voice& v, const BlockContext& b) noexcept
+{
+    controlFilter (v, b.voice, b.part, b.call.c, b.lfo1, b.lfo2, b.call.dt);
+    v.panL = b.call.panL;
+    v.panR = b.call.panR;
 
     // The voice ends once every carrier and unvoiced operator in use is silent.
     if (! v.gate)

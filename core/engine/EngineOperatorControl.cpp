@@ -47,10 +47,9 @@ namespace
     }
 }
 
-// Envelopes run for every operator, so one that comes into use in the middle
-// of a note (an edit) continues from where it would be. Frequencies, shapes
-// and levels are worked out only for the operators that sound in this block.
-void Engine::controlVoiced (Voice& v, const BlockContext& b) noexcept
+// Frequencies, shapes and levels are worked out only for the operators that
+// sound in this block. The envelopes have stepped already (stepEnvelopes).
+void Engine::controlVoiced (Voice& v, const BlockContext& b, const float* freqEgSemis, const float* ampEgDb) noexcept
 {
     const CallContext& cc = b.call;
     const float fs = sampleRate;
@@ -64,14 +63,14 @@ void Engine::controlVoiced (Voice& v, const BlockContext& b) noexcept
         const bool used = (usedVoiced >> k) & 1u;
         const bool fromSeq = b.frame != nullptr && o.fseq;
 
-        const float fe = v.freqEg[ku].process (cc.dt);
-        const float ampDb = v.ampEg[ku].process (cc.dt);
+        const float fe = freqEgSemis[k];
+        const float ampDb = ampEgDb[k];
 
         float g = 0.0f;
         if (used)
         {
             const float db = ampDb + cc.staticDb[ku]
-                             + (fromSeq ? b.seqLevelDb : levelScalingDb (o, note) + velocityLevelDb (o.ampVel, vel));
+                             + (fromSeq ? b.seqLevelDb : noteLevelDb (o, note, vel));
             g = operatorGain (v, k, db, fromSeq ? &b.frame->vLevel[(size_t) (o.fseqTrack & 7)] : nullptr, cc.fseqSmooth,
                               b.ampLfo, o.ampMod);
         }
@@ -115,7 +114,7 @@ void Engine::controlVoiced (Voice& v, const BlockContext& b) noexcept
     }
 }
 
-void Engine::controlUnvoiced (Voice& v, const BlockContext& b) noexcept
+void Engine::controlUnvoiced (Voice& v, const BlockContext& b, const float* freqEgSemis, const float* ampEgDb) noexcept
 {
     const CallContext& cc = b.call;
     const float fs = sampleRate;
@@ -131,18 +130,15 @@ void Engine::controlUnvoiced (Voice& v, const BlockContext& b) noexcept
         // An unvoiced operator reads the track of the voiced operator of its number.
         const auto track = (size_t) (b.voice.ops[ku].fseqTrack & 7);
 
-        const float fe = v.freqEg[8 + ku].process (cc.dt);
-        const float ampDb = v.ampEg[8 + ku].process (cc.dt);
+        const float fe = freqEgSemis[k];
+        const float ampDb = ampEgDb[k];
 
         float g = 0.0f;
         if (used)
         {
             // Capped like the voiced side (levelGain): in-range knob and bias
             // settings can add up to hundreds of dB.
-            const float db = ampDb + cc.staticDb[8 + ku]
-                             + (fromSeq ? b.seqLevelDb
-                                        : (float) o.levelKeyScale * 1.5f * (float) (note - 60) / 12.0f
-                                              + velocityLevelDb (o.ampVel, vel));
+            const float db = ampDb + cc.staticDb[8 + ku] + (fromSeq ? b.seqLevelDb : noteLevelDb (o, note, vel));
             g = operatorGain (v, 8 + k, db, fromSeq ? &b.frame->nLevel[track] : nullptr, cc.fseqSmooth, b.ampLfo,
                               o.ampMod);
         }

@@ -41,6 +41,16 @@ float velocityLevelDb (int ampVel, float vel) noexcept
                        : vel * (float) ampVel / 7.0f * 30.0f;
 }
 
+float noteLevelDb (const VoicedOp& op, int note, float vel) noexcept
+{
+    return levelScalingDb (op, note) + velocityLevelDb (op.ampVel, vel);
+}
+
+float noteLevelDb (const UnvoicedOp& op, int note, float vel) noexcept
+{
+    return (float) op.levelKeyScale * 1.5f * (float) (note - 60) / 12.0f + velocityLevelDb (op.ampVel, vel);
+}
+
 float ampModScale (int sens) noexcept
 {
     static constexpr float S[8] = { 0, 1, 2, 4, 5, 6, 7, 8 };

@@ -21,4 +21,10 @@ float velocityLevelDb (int ampVel, float vel) noexcept;
 // Tremolo sensitivity: the share (in eighths) of full amplitude depth.
 float ampModScale (int sens) noexcept;
 
+// What the note and the velocity add to an operator's level: level scaling
+// and velocity on the voiced side, level key scaling and velocity on the
+// unvoiced side. They stay the same while a note sounds.
+float noteLevelDb (const VoicedOp& op, int note, float vel) noexcept;
+float noteLevelDb (const UnvoicedOp& op, int note, float vel) noexcept;
+
 } // namespace qx::fs

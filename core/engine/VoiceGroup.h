@@ -34,8 +34,9 @@ struct alignas (32) VoiceGroup
 
     static constexpr int kBlock = 16;
 
-    // A voiced operator: the running state (kept in lane form for a whole
-    // render call), then what the control step set for this block.
+    // A voiced operator: the state kept in lane form for a whole render
+    // call, what each voice's control step hands over for a block, and the
+    // shape and gain ramp the laws set from it.
     struct alignas (32) Voiced
     {
         Masks active[2] {};
@@ -47,14 +48,23 @@ struct alignas (32) VoiceGroup
         Lanes clock {};
         Lanes phase {};
         Lanes out {};
+        Lanes gain {};
+        Lanes gainInc {};
+        Lanes fseqLevel {};
+        Lanes opFreq {};
+        Masks silent {};
+
+        Lanes freqEgSemis {};
+        Lanes ampEgDb {};
+        Lanes frameFreq {}; // the sequence's frequency and level gain on the operator's track
+        Lanes frameGain {};
+        Lanes noteDb {};    // level scaling and velocity, for the whole call
 
         Lanes phaseInc {};
         Lanes clockInc {};
         Lanes timePerClock {};
         Lanes windowRate {};
         Lanes carrierHz {};
-        Lanes gain {};
-        Lanes gainInc {};
         Masks live {}; // ticked in this block: in use, not silent, voice sounding
     };
 
@@ -66,14 +76,58 @@ struct alignas (32) VoiceGroup
         Lanes phase {};
         Lanes prev {};
         Lanes out {};
-
-        Lanes coef {};
-        Lanes noiseGain {};
-        Lanes tone {};
-        Lanes phaseInc {};
         Lanes gain {};
         Lanes gainInc {};
+        Lanes fseqLevel {};
+        Masks silent {};
+
+        Lanes freqEgSemis {};
+        Lanes ampEgDb {};
+        Lanes frameFreq {};
+        Lanes frameGain {};
+        Lanes noteDb {};
+
+        Lanes phaseInc {};
         Masks live {};
+    };
+
+    // What every voice's control step hands over for a block besides the
+    // operators' own values (Engine::BlockContext), and two constants of
+    // each voice's note.
+    struct alignas (32) Voices
+    {
+        Lanes noteHz {};
+        Lanes vibrato {};
+        Lanes fixedLfo {};
+        Lanes detuneScale {};
+        Lanes ampLfo {};
+        Lanes seqLevelDb {};
+        Lanes noteOffset {}; // note - 60
+        Lanes velocity {};
+    };
+
+    // An operator's settings that every voice shares in one render call
+    // (Engine::CallContext and the voice record).
+    struct VoicedLaw
+    {
+        bool used = false;
+        bool fromSeq = false;
+        bool fixed = false;
+        bool frmt = false;
+        bool linked = false; // an unvoiced operator reads its frequency
+        int form = 0;
+        float pitchMod = 0, noteScale = 0, freqMod = 0, freqVel = 0, detune = 0, ampModScale = 0;
+        float offsetFactor = 1, ratioHz = 0, fixedSemis = 0, transposeFactor = 1, bandwidthHz = 0, staticDb = 0;
+        float carrierScale = 1; // res1 and res2: the harmonic
+    };
+
+    struct UnvoicedLaw
+    {
+        bool used = false;
+        bool fromSeq = false;
+        int centre = 0; // 0 its own frequency, 1 the note, 2 the voiced operator's
+        float noiseShift = 1, noiseSemis = 0, noteScale = 0, freqMod = 0, ampModScale = 0, staticDb = 0;
+        float coef = 0, noiseGain = 0, tone = 0;
     };
 
     // The shape every lane of one voiced operator shares in this block.
@@ -90,6 +144,7 @@ struct alignas (32) VoiceGroup
 
     Voiced voiced[8] {};
     Unvoiced unvoiced[8] {};
+    Voices voices {};
     Lanes fbHist[2] {};
     Lanes filterState[5] {};
     Lanes filterCoef[7] {};
@@ -97,12 +152,18 @@ struct alignas (32) VoiceGroup
     Lanes panR {};
     Masks sounding {}; // the lane's voice renders this block
 
-    // The block's output of each lane, panned.
-    alignas (32) float outL[kBlock][kMaxLanes] {};
-    alignas (32) float outR[kBlock][kMaxLanes] {};
+    // Where the block's output goes: each sounding lane's sample, panned, is
+    // added in lane order, as the voices alone would add theirs.
+    float* left = nullptr;
+    float* right = nullptr;
 
     // Shared by every lane for the whole render call.
     Form form[8] {};
+    VoicedLaw voicedLaw[8] {};
+    UnvoicedLaw unvoicedLaw[8] {};
+    float sampleRate = 48000.0f;
+    float fseqSmooth = 0.0f; // of the block
+    float perSample = 0.0f;
     std::uint8_t modSrc[8][8] {};
     int modCount[8] {};
     std::uint8_t carrierMask = 0;
@@ -119,10 +180,11 @@ struct alignas (32) VoiceGroup
     const Tables* tables = nullptr;
 };
 
-// Renders one block of len samples (1..16) of a group into outL and outR:
-// the operators in algorithm order, the mix, the filter and the pan. Each
-// is compiled for its own instruction set; call the AVX2 one only where the
-// processor has it.
+// One block of len samples (1..16) of a group, after every voice's own
+// control step: the operators' laws (frequency, shape, gain), then the
+// operators in algorithm order, the mix, the filter and the pan, added to
+// left and right. Each is compiled for its own instruction set; call the AVX2 one
+// only where the processor has it.
 namespace sse2
 {
     void renderGroupBlock (VoiceGroup& group, int len) noexcept;

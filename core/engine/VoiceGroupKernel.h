@@ -1,17 +1,10 @@
 #pragma once
 
-#include "core/engine/VoiceGroup.h"
+#include "core/engine/VoiceGroupMath.h"
 
-// One block of a voice group, written once for any vector width: S is the
-// instruction set's vector type (VoiceGroupSse2.cpp, VoiceGroupAvx2.cpp).
-// Every formula repeats the scalar render's operations in the same order,
-// lane by lane, so each lane's result is the scalar result bit for bit:
-// FormOperator::tick, NoiseOperator::tick, the sine and window lookups of
-// Tables, fastTanh, the voice filter and Engine::renderOperators.
-//
-// Only the two renderer files include this, and everything here is a
-// template of S: no function is shared between the instruction sets. For
-// the same reason nothing here calls the standard library.
+// The render of one block of a voice group, lane by lane as
+// FormOperator::tick, NoiseOperator::tick, Engine::renderOperators and the
+// voice filter do it for one voice (see VoiceGroupMath.h for the rules).
 //
 // Lanes run unmasked through a block and their state is merged back at its
 // end: an operator that is silent in some lanes leaves their state as it
@@ -21,81 +14,21 @@ namespace qx::fs::lanes
 {
 
 template <class S>
-struct Kernel
+struct Kernel : LaneMath<S>
 {
     using F = typename S::F;
     using I = typename S::I;
+    using M = LaneMath<S>;
+    using M::one;
+    using M::wrap;
+    using M::tanh;
+    using M::trunc;
+    using M::floor;
+    using M::isFinite;
+    using M::sineAt;
+    using M::windowAt;
     static constexpr int N = VoiceGroup::kBlock;
     static constexpr int kWindowStride = Tables::windowSize + 1;
-
-    //==========================================================================
-    // Arithmetic the scalar code gets from the library.
-
-    static F one() noexcept { return S::set1 (1.0f); }
-
-    // std::trunc, exactly (also -0 for -1 < x < 0, and NaN or |x| >= 2^23 as is).
-    static F trunc (F x) noexcept
-    {
-        const F whole = S::cvt (S::cvtt (x));
-        const F signed0 = S::or_ (whole, S::and_ (x, S::set1 (-0.0f)));
-        return S::select (S::cmplt (S::abs (x), S::set1 (8388608.0f)), signed0, x);
-    }
-
-    // std::floor, exactly.
-    static F floor (F x) noexcept
-    {
-        const F t = trunc (x);
-        return S::select (S::cmpgt (t, x), S::sub (t, one()), t);
-    }
-
-    static F isFinite (F x) noexcept { return S::cmple (S::abs (x), S::set1 (3.40282347e38f)); }
-
-    // fastTanh: the clamp, then the Pade approximant.
-    static F tanh (F x) noexcept
-    {
-        const F lo = S::set1 (-4.97f), hi = S::set1 (4.97f);
-        x = S::select (S::cmplt (x, lo), lo, S::select (S::cmpgt (x, hi), hi, x));
-        const F x2 = S::mul (x, x);
-        const F num = S::mul (x, S::add (S::set1 (135135.0f),
-                                         S::mul (x2, S::add (S::set1 (17325.0f), S::mul (x2, S::add (S::set1 (378.0f), x2))))));
-        const F den = S::add (S::set1 (135135.0f),
-                              S::mul (x2, S::add (S::set1 (62370.0f),
-                                                  S::mul (x2, S::add (S::set1 (3150.0f), S::mul (S::set1 (28.0f), x2))))));
-        return S::div (num, den);
-    }
-
-    // x - 1 where x >= 1: a phase's wrap.
-    static F wrap (F x) noexcept { return S::select (S::cmpge (x, one()), S::sub (x, one()), x); }
-
-    //==========================================================================
-    // Table lookups (Tables::sineAt and Tables::windowBelowOne).
-
-    static F sineAt (const Tables::Point* sine, F x) noexcept
-    {
-        x = S::and_ (x, S::cmple (S::abs (x), S::set1 (1.0e6f)));
-        const F u = S::mul (x, S::set1 ((float) Tables::sineSize));
-        I i = S::cvtt (u);
-        F frac = S::sub (u, S::cvt (i));
-        const F up = S::cmplt (frac, S::zero());
-        i = S::iadd (i, S::asInt (up)); // all bits set is -1
-        frac = S::select (up, S::add (frac, one()), frac);
-        i = S::iand (i, S::set1i (Tables::sineSize - 1));
-        F value, step;
-        S::gather (sine, i, value, step);
-        return S::add (value, S::mul (step, frac));
-    }
-
-    // e is 0 in the lanes whose grain does not run, so every index stays
-    // inside its table whatever those lanes hold.
-    static F windowAt (const Tables::Point* windows, I tableStart, F e) noexcept
-    {
-        const F x = S::mul (S::and_ (e, S::cmpgt (e, S::zero())), S::set1 ((float) Tables::windowSize));
-        const I i = S::cvtt (x);
-        const F frac = S::sub (x, S::cvt (i));
-        F value, step;
-        S::gather (windows, S::iadd (tableStart, i), value, step);
-        return S::add (value, S::mul (step, frac));
-    }
 
     //==========================================================================
     // A voiced operator over a block: FormOperator::tick times the gain ramp.
@@ -262,9 +195,10 @@ struct Kernel
     static void unvoicedBlock (VoiceGroup& group, int k, F* u, int len) noexcept
     {
         VoiceGroup::Unvoiced& n = group.unvoiced[k];
+        const VoiceGroup::UnvoicedLaw& law = group.unvoicedLaw[k];
         const Tables::Point* sine = group.tables->sinePoints;
         const F live = S::loadMask (n.live);
-        const F coef = S::load (n.coef), noiseGain = S::load (n.noiseGain), tone = S::load (n.tone);
+        const F coef = S::set1 (law.coef), noiseGain = S::set1 (law.noiseGain), tone = S::set1 (law.tone);
         const F phaseInc = S::load (n.phaseInc), gainInc = S::load (n.gainInc);
         const F scale = S::set1 (4.656612873077393e-10f); // 2^-31
         const F half = S::set1 (0.5f);
@@ -467,11 +401,30 @@ struct Kernel
         if (group.filterOn)
             filterBlock (group, mono, len);
 
+        const F sounding = S::loadMask (group.sounding);
         const F panL = S::load (group.panL), panR = S::load (group.panR);
+        F y[N];
         for (int i = 0; i < len; ++i)
+            y[i] = S::and_ (S::mul (mono[i], panL), sounding);
+        addLanes (y, group.left, len);
+        for (int i = 0; i < len; ++i)
+            y[i] = S::and_ (S::mul (mono[i], panR), sounding);
+        addLanes (y, group.right, len);
+    }
+
+    // out[i] += each lane of y[i] in lane order. A lane that does not sound
+    // adds +0, which changes no sum: one that starts at +0 never becomes -0.
+    static void addLanes (const F* y, float* out, int len) noexcept
+    {
+        int i = 0;
+        for (; i + S::W <= len; i += S::W)
+            S::addColumns (y + i, out + i);
+        for (; i < len; ++i)
         {
-            S::store (group.outL[i], S::mul (mono[i], panL));
-            S::store (group.outR[i], S::mul (mono[i], panR));
+            alignas (32) float lane[S::W];
+            S::store (lane, y[i]);
+            for (int l = 0; l < S::W; ++l)
+                out[i] += lane[l];
         }
     }
 };

@@ -7,10 +7,12 @@
 #include <vector>
 
 // Turns a mono recording into a Formant Sequence at 126 frames per second:
-// pitch by normalised autocorrelation, eight voiced formants by linear
-// prediction, eight noise bands by a Fourier transform, all levels scaled so
-// the loudest value of the recording is level 127. Pure code on its own data:
-// it may run on any thread but never on the audio thread (it allocates).
+// pitch and voicing by normalised autocorrelation, chosen over the whole
+// recording (PitchTrack.h); eight voiced formants by linear prediction,
+// followed through each voiced stretch (Formants.h); eight noise bands by a
+// Fourier transform; all levels scaled so the loudest value of the recording
+// is level 127. Pure code on its own data: it may run on any thread but never
+// on the audio thread (it allocates).
 
 namespace qx::fs
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -127,6 +128,17 @@ float envelopeDb (const std::vector<float>& a, float freq, float rate)
     return (float) (-20.0 * std::log10 (std::hypot (ar, ai) + 1e-12) - 20.0 * std::log10 (emphasis + 1e-9));
 }
 
+// Slots from `first` on have no formant: each takes a frequency above the
+// one before and no level.
+void fillFrom (Formants& out, size_t first, float rate)
+{
+    for (size_t k = first; k < slots; ++k)
+    {
+        out.freq[k] = k == 0 ? 500.0f : std::min (1.25f * out.freq[k - 1], 0.48f * rate);
+        out.levelDb[k] = -200.0f;
+    }
+}
+
 // The followed formants, then the formant-like poles above them; the
 // loudest formant at the frame's level.
 Formants formantsOf (const FrameModel& frame, const Assignment& chosen, float rate)
@@ -146,19 +158,12 @@ Formants formantsOf (const FrameModel& frame, const Assignment& chosen, float ra
     }
 
     Formants out;
-    for (size_t k = 0; k < slots; ++k)
+    for (size_t k = 0; k < picks.size(); ++k)
     {
-        if (k < picks.size())
-        {
-            out.freq[k] = frame.candidates[picks[k]].freq;
-            out.levelDb[k] = level[k] + frame.levelDb - loudest;
-        }
-        else
-        {
-            out.freq[k] = k == 0 ? 500.0f : std::min (1.25f * out.freq[k - 1], 0.48f * rate);
-            out.levelDb[k] = -200.0f;
-        }
+        out.freq[k] = frame.candidates[picks[k]].freq;
+        out.levelDb[k] = level[k] + frame.levelDb - loudest;
     }
+    fillFrom (out, picks.size(), rate);
     return out;
 }
 
@@ -207,11 +212,12 @@ std::vector<Assignment> followStretch (const std::vector<FrameModel>& frames, si
     }
     return path;
 }
+
 // Each followed formant through a voiced stretch as the median of the seven
 // frames around it: frames at 126 per second overlap by three quarters, so a
 // frame's stray estimate (in noise, say) is an outlier among its neighbours,
 // while a formant's glide or step keeps its course through a median.
-void smoothStretch (std::vector<Formants>& out, const std::vector<Assignment>& path, size_t first)
+void smoothStretch (std::vector<Formants>& out, const std::vector<Assignment>& path, size_t first, float rate)
 {
     std::vector<Formants> original (out.begin() + (std::ptrdiff_t) first, out.begin() + (std::ptrdiff_t) (first + path.size()));
     std::vector<float> values;
@@ -226,6 +232,8 @@ void smoothStretch (std::vector<Formants>& out, const std::vector<Assignment>& p
             std::nth_element (values.begin(), values.begin() + (std::ptrdiff_t) (values.size() / 2), values.end());
             out[first + i].freq[k] = values[values.size() / 2];
         }
+        if (path[i].count < tracked)
+            fillFrom (out[first + i], path[i].count, rate);
     }
 }
 } // namespace
@@ -237,10 +245,13 @@ FrameModeller::FrameModeller (float workingRate, int predictionOrder, int frameL
 
 FrameModel FrameModeller::next (const float* frame, float rms, float voicing, float pitch, bool voiced)
 {
-    auto a = predictionCoefficients (frame, length, order);
-    if (voiced)
-        a = harmonics.refine (frame, pitch, a);
-    auto model = ofPredictor (a);
+    const auto predicted = predictionCoefficients (frame, length, order);
+    auto model = ofPredictor (voiced ? harmonics.refine (frame, pitch, predicted) : predicted);
+    // Prediction from the frame's autocorrelation always has its poles inside
+    // the unit circle; a fit to a few harmonics now and then does not, and a
+    // pole outside would pass for the narrowest formant of all.
+    if (! model.stable)
+        model = ofPredictor (predicted);
     model.levelDb = (float) (20.0 * std::log10 ((double) rms * voicing + 1e-9));
     model.voiced = voiced;
     return model;
@@ -252,6 +263,7 @@ FrameModel FrameModeller::ofPredictor (const std::vector<float>& a)
     model.a = a;
     for (const auto& z : roots.solve (a))
     {
+        model.stable = model.stable && std::abs (z) < 1.0;
         if (! (z.imag() > 0.0))
             continue;
         const auto freq = (float) (std::atan2 (z.imag(), z.real()) * rate / twoPi);
@@ -282,7 +294,7 @@ std::vector<Formants> trackFormants (const std::vector<FrameModel>& frames, floa
         const auto path = followStretch (frames, f, end);
         for (size_t i = 0; i < path.size(); ++i)
             out[f + i] = formantsOf (frames[f + i], path[i], rate);
-        smoothStretch (out, path, f);
+        smoothStretch (out, path, f, rate);
         f = end;
     }
     return out;

@@ -38,6 +38,7 @@ struct FrameModel
     std::vector<FormantCandidate> candidates;
     float levelDb = -200; // the frame's voiced level: where its loudest formant sits
     bool voiced = false;
+    bool stable = true;   // every pole inside the unit circle
 };
 
 // Models the frames of one recording in order; successive frames share the

@@ -162,10 +162,12 @@ std::vector<float> HarmonicFit::refine (const float* frame, float pitch, const s
     for (auto& v : model)
         v /= std::sqrt (fit / (double) harmonics);
 
-    // Fixed point of R a = h (a): R the harmonics' autocorrelation, h the
-    // model's own response sampled at the harmonics (the zero-lag end of the
-    // impulse response for a continuous spectrum, where the equations are the
-    // ordinary ones of linear prediction).
+    // The fixed point of R a = h (a): R the autocorrelation of the harmonics'
+    // powers, h (i) the mean over the harmonics of Re (exp (-i w_m i) / A (w_m)).
+    // Were the spectrum known at every frequency, h would be the model's
+    // impulse response at lag -i, 1 / a[0] at lag 0 and nothing before, and
+    // the equations those of linear prediction; known at the harmonics alone,
+    // h is not, and the model moves to fit the harmonics.
     for (int iteration = 0; iteration < maxIterations; ++iteration)
     {
         std::fill (next.begin(), next.end(), 0.0);

@@ -11,8 +11,11 @@ namespace
 {
 // Costs per frame of 1/126 s, in units of normalised correlation.
 constexpr double voicingThreshold = 0.45; // what a frame must correlate to count as voiced
-constexpr double octaveCost = 0.01;       // per octave of lag: exact multiples of the period correlate as
-                                          // well as the period itself on a steady voice
+// A small bonus per octave that a peak's lag is shorter than the longest:
+// on a steady voice every multiple of the period correlates as well as the
+// period itself, so of near-equal peaks the shortest is the period. (Taking
+// the longest would give a third or a quarter of the pitch.)
+constexpr double octaveCost = 0.01;
 constexpr double octaveJumpCost = 0.45;   // per octave of pitch change from one frame to the next
 constexpr double voicingChangeCost = 0.2; // for a switch between voiced and unvoiced
 

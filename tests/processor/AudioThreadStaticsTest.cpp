@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <vector>
 
 namespace
 {
@@ -54,13 +55,16 @@ TEST (AudioThread, TheFirstBlocksFindEverySharedTableBuilt)
             p.prepareToPlay (48000.0, vorel::test::busyBlockSize);
             p.loadPresetData (vorel::test::busyPreset (vorel::test::busyEffects[0]));
 
-            watching = true;
+            // The host's buffers are made first: in a debug build the
+            // framework's leak counters are statics of their own.
             juce::AudioBuffer<float> buffer (2, vorel::test::busyBlockSize);
+            std::vector<juce::MidiBuffer> midi;
             for (int b = 0; b < 12; ++b)
-            {
-                auto midi = vorel::test::busyMidi (b);
-                p.processBlock (buffer, midi);
-            }
+                midi.push_back (vorel::test::busyMidi (b));
+
+            watching = true;
+            for (auto& events : midi)
+                p.processBlock (buffer, events);
             watching = false;
 
             const int count = initialisedWhileWatching.load();

@@ -109,6 +109,7 @@ std::vector<std::uint32_t> render (const Scene& scene, SimdLevel level)
     rig.part().fseq_smooth = true;
     rig.voice.lfo1Pmd = 30;
     rig.voice.lfo1Amd = 40;
+    rig.voice.lfo1Fmd = 30;
     rig.voice.lfo1FilterDepth = 40;
     rig.voice.resonance = 60;
     for (int k = 0; k < 8; ++k)
@@ -122,12 +123,23 @@ std::vector<std::uint32_t> render (const Scene& scene, SimdLevel level)
         o.pitchMod = k % 8;
         o.ampMod = k % 4;
         o.fseqTrack = 7 - k;
+        o.detune = k - 3;
+        o.fixed = k == 4 || k == 7; // the formant keeps its vibrato, the other does not
+        o.noteScale = 10 * k;
+        o.freqMod = k % 5;
+        o.freqVel = k % 3 - 1;
+        o.ampVel = k % 4 - 1;
+        o.rightDepth = 20 * k;
+        o.rightCurve = k % 4;
         o.eg.time[3] = 5 + 2 * k; // releases of 10 to 50 ms
         auto& n = rig.voice.nops[(size_t) k];
         n.coarse = 14 + k;
         n.bandwidth = 12 * k;
         n.resonance = k;
         n.mode = k % 3;
+        n.noteScale = 5 * k;
+        n.freqMod = k % 4;
+        n.levelKeyScale = k - 4;
         n.eg.time[3] = 10;
     }
     scene.setUp (rig);
@@ -219,7 +231,7 @@ TEST (EngineVoiceGroups, SoundBitForBitAsEveryVoiceAlone)
               }
           } },
         { "unvoiced only", unvoicedOnly },
-        { "three voices, a group with an idle lane", [] (EngineRig& r) { r.voice.feedback = 5; }, 3 },
+        { "two voices, a group of mostly idle lanes", [] (EngineRig& r) { r.voice.feedback = 5; }, 2 },
         { "five voices: a group and a voice alone", [] (EngineRig& r) { r.voice.algorithm = 20; }, 5 },
         { "again after a restart and after a new prepare", [] (EngineRig& r)
           {
@@ -255,10 +267,10 @@ TEST (EngineVoiceGroups, PrepareChoosesTheWidestPathTheEnvironmentAllows)
     EngineRig rig;
     const char* cap = std::getenv ("VOREL_SIMD");
     const auto widest = __builtin_cpu_supports ("avx2") ? SimdLevel::avx2 : SimdLevel::sse2;
-    if (cap == nullptr)
-        EXPECT_EQ (rig.engine().simd, widest);
-    else if (std::strcmp (cap, "sse2") == 0)
-        EXPECT_EQ (rig.engine().simd, SimdLevel::sse2);
-    else if (std::strcmp (cap, "scalar") == 0)
-        EXPECT_EQ (rig.engine().simd, SimdLevel::scalar);
+    auto expected = widest;
+    if (cap != nullptr && std::strcmp (cap, "sse2") == 0)
+        expected = SimdLevel::sse2;
+    else if (cap != nullptr && std::strcmp (cap, "scalar") == 0)
+        expected = SimdLevel::scalar;
+    EXPECT_EQ (rig.engine().simd, expected);
 }

@@ -1,0 +1,10 @@
+#include "pages/CommonPage.h"
+
+namespace qx::fs::ui
+{
+
+CommonPage::CommonPage (VORELProcessor& processor) : Page (processor)
+{
+}
+
+} // namespace qx::fs::ui
