@@ -1,4 +1,5 @@
 #include "FactoryPresetsTable.h"
+#include "core/engine/ControllerAmounts.h"
 #include "processor/VORELProcessor.h"
 #include "support/DemoMeasures.h"
 #include "support/Loudness.h"
@@ -21,11 +22,10 @@ namespace
 using namespace vorel::test;
 
 constexpr double rate = 48000.0;
-constexpr double headroomDb = -3.0;     // peak at velocity 100
-constexpr double stepShare = 0.05;      // largest note-start step, share of the peak
+constexpr double headroomDb = -3.0; // peak at velocity 100, below the limiter's knee
+constexpr double stepShare = 0.05;  // largest note-start step, share of the peak
 constexpr double loudnessWindowDb = 6.0;
 constexpr double pauseDb = -50.0;
-constexpr int formantScratch = 10;      // controller destination
 
 bool playedAsItsKind (const Demo& demo, Playing playing)
 {
@@ -38,7 +38,7 @@ bool playedAsItsKind (const Demo& demo, Playing playing)
 // demo would hold one frame of it, a static buzz.
 bool movesTheScratch (VORELProcessor& p, const Demo& demo)
 {
-    if ((int) p.apvts.getRawParameterValue ("mw_dest")->load() != formantScratch)
+    if ((int) p.apvts.getRawParameterValue ("mw_dest")->load() != qx::fs::destFormantScratch)
         return true;
     std::set<int> wheel;
     for (const auto& move : demo.moves)

@@ -49,7 +49,8 @@ inline double noteStartStep (const juce::AudioBuffer<float>& with, const juce::A
 }
 
 // The largest step over all note starts of a take of the demo: each start
-// is heard against a take that leaves that one note start out.
+// is heard against a take that leaves that one note start out. The take is
+// renderDemo's of this demo on this processor and preset, at this velocity.
 inline double largestNoteStartStep (VORELProcessor& p, const Demo& demo, const DemoTake& take, double sampleRate,
                                     int velocity)
 {
