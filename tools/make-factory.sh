@@ -53,6 +53,6 @@ if [[ -n $render ]]; then
     cmake --build "$build" --target vorel_factory -j 4
     "$build/tools/vorel_factory" render "$render" resources/presets/*.json
     for wav in "$render"/*.wav; do
-        sox "$wav" -n spectrogram -x 1200 -y 513 -z 90 -t "$(basename "$wav" .wav)" -o "${wav%.wav}.png"
+        sox "$wav" -n remix - spectrogram -x 1000 -y 400 -z 90 -t "$(basename "$wav" .wav)" -o "${wav%.wav}.png"
     done
 fi

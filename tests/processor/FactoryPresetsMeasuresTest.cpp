@@ -81,30 +81,26 @@ TEST (FactoryPresetsMeasures, LimiterReductionIsReadFromTheOutput)
 }
 
 // A 2 kHz tone switched on at full level clicks; the same tone faded in over
-// 5 ms does not, nor does a note struck while the tone already sounds.
+// 5 ms does not. What sounded before the note (here a bright noise, whose
+// steps are as large as a click's) is no part of the note's start.
 TEST (FactoryPresetsMeasures, NoteStartStepsFindClicksOnly)
 {
     const double start = 0.5;
-    const auto fadedIn = [start] (double t) {
-        const double fade = std::clamp ((t - start) / 0.005, 0.0, 1.0);
-        return t >= start ? 0.5 * fade * std::sin (2.0 * std::numbers::pi * 2000.0 * (t - start)) : 0.0;
+    juce::Random random (7);
+    std::vector<float> noise ((size_t) rate);
+    for (auto& x : noise)
+        x = 0.4f * (random.nextFloat() - 0.5f);
+    const auto before = [&noise] (double t) { return (double) noise[(size_t) (t * rate) % noise.size()]; };
+    const auto with = [&before, start] (const std::function<double (double)>& note) {
+        return [&before, note, start] (double t) { return before (t) + (t >= start ? note (t - start) : 0.0); };
     };
-    struct Case
-    {
-        const char* what;
-        std::function<double (double)> f;
-        bool clicks;
-    };
-    const Case cases[] { { "switched on", tone (2000.0, 0.5, start), true },
-                         { "faded in", fadedIn, false },
-                         { "already sounding", tone (2000.0, 0.5), false } };
-    for (const auto& c : cases)
-    {
-        DemoTake take;
-        take.audio = signal (1.0, rate, c.f, c.f);
-        take.noteStarts = { juce::roundToInt (start * rate) };
-        EXPECT_EQ (largestNoteStartStep (take, rate) > 0.05, c.clicks) << c.what;
-    }
+    const auto switchedOn = [] (double t) { return 0.5 * std::sin (2.0 * std::numbers::pi * 2000.0 * t + 1.0); };
+    const auto fadedIn = [switchedOn] (double t) { return std::min (t / 0.005, 1.0) * switchedOn (t); };
+
+    const auto without = signal (1.0, rate, before, before);
+    const int at = juce::roundToInt (start * rate);
+    EXPECT_GT (noteStartStep (signal (1.0, rate, with (switchedOn), with (switchedOn)), without, at, rate), 0.2);
+    EXPECT_LT (noteStartStep (signal (1.0, rate, with (fadedIn), with (fadedIn)), without, at, rate), 0.05);
 }
 
 // Between two words: silence reads as silence, a hall's -40 dB tail as such.

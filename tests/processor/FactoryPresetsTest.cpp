@@ -1,59 +1,18 @@
+#include "FactoryPresetsTable.h"
 #include "processor/VORELProcessor.h"
-#include "support/DemoRender.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 
 // The factory library as a user meets it: the programs in order, each one
-// loading its sequence, and every preset's demo sounding at a level that
-// sits with the others.
+// loading its sequence, every sequence of the library heard in some program,
+// and effects that every preset chose for itself.
 
 namespace
 {
 
-struct FactoryProgram
-{
-    const char* name;
-    const char* category;
-    const char* fseq; // library sequence, or "" for none
-};
-
-const std::array<FactoryProgram, 32> factoryPrograms { {
-    { "Talking Formants", "Vo", "Quenloft" },
-    { "Shoo Bee Doo", "Vo", "Shoo Bee Doo" },
-    { "Uno Dos Tres", "Vo", "Uno Dos Tres" },
-    { "Robot Voice", "Vo", "I Am A Robot" },
-    { "Vowel Choir", "Vo", "Choir Ah" },
-    { "High Choir", "Vo", "Choir Oo" },
-    { "La La Lead", "Vo", "La La La" },
-    { "Whisper Pad", "Vo", "Whisper Hey" },
-    { "Vowel Morph Pad", "Pd", "Ooh Aah" },
-    { "Yah Yah Riff", "Sq", "Yah Yah" },
-    { "Wah Bass", "Bs", "Wah Wah" },
-    { "Robot Talk Seq", "Sq", "Robot Talk" },
-    { "Formant Strings", "Pd", "" },
-    { "Glass Choir", "Pd", "" },
-    { "Noise Wind", "Fx", "" },
-    { "Resonant Sweep Pad", "Pd", "" },
-    { "Odd Pad", "Pd", "" },
-    { "Formant Lead", "Ld", "" },
-    { "Odd Square Lead", "Ld", "" },
-    { "Res Brass", "Ld", "" },
-    { "Tine Piano", "Ky", "" },
-    { "Formant Bells", "Ky", "" },
-    { "Glass Marimba", "Ky", "" },
-    { "Formant Clav", "Ky", "" },
-    { "Formant Organ", "Ky", "" },
-    { "FM Bass", "Bs", "" },
-    { "Formant Bass", "Bs", "" },
-    { "Odd Sub Bass", "Bs", "" },
-    { "Space Talk", "Fx", "Synthesizer" },
-    { "Formant Scratch", "Fx", "One Two" },
-    { "Breath Flute", "Ld", "" },
-    { "Init Formant", "Ky", "" },
-} };
+using vorel::test::factoryPrograms;
 
 TEST (FactoryPresets, StartUpListsThe32ProgramsInOrderAndLoadsTheFirst)
 {
@@ -62,8 +21,8 @@ TEST (FactoryPresets, StartUpListsThe32ProgramsInOrderAndLoadsTheFirst)
     for (int i = 0; i < p.getNumPrograms(); ++i)
     {
         SCOPED_TRACE (i);
-        EXPECT_EQ (p.getProgramName (i), factoryPrograms[(size_t) i].name);
-        EXPECT_EQ (p.programs[(size_t) i].category, factoryPrograms[(size_t) i].category);
+        EXPECT_EQ (p.getProgramName (i), juce::String (factoryPrograms[(size_t) i].name));
+        EXPECT_EQ (p.programs[(size_t) i].category, juce::String (factoryPrograms[(size_t) i].category));
         EXPECT_TRUE (p.programs[(size_t) i].factory);
     }
 
@@ -79,43 +38,40 @@ TEST (FactoryPresets, EachProgramLoadsItsSequenceOrNone)
     VORELProcessor p;
     for (int i = 0; i < (int) factoryPrograms.size(); ++i)
     {
-        SCOPED_TRACE (factoryPrograms[(size_t) i].name);
+        const auto& program = factoryPrograms[(size_t) i];
+        SCOPED_TRACE (program.name);
         p.setCurrentProgram (i);
-        EXPECT_EQ (p.fseqRef, factoryPrograms[(size_t) i].fseq);
-        EXPECT_EQ (p.currentFseq.frames.empty(), *factoryPrograms[(size_t) i].fseq == 0);
+        EXPECT_EQ (p.fseqRef, juce::String (program.fseq));
+        EXPECT_EQ (p.currentFseq.frames.empty(), *program.fseq == 0);
+        // A preset that names a sequence plays it.
+        EXPECT_EQ (p.apvts.getRawParameterValue ("fseq")->load(), *program.fseq == 0 ? 0.0f : 1.0f);
     }
 }
 
-// Every demo sounds, stays finite, never reaches full scale after the
-// limiter, and the loudness of all of them lies within a 10 dB window, so
-// stepping through the programs never jumps in level.
-TEST (FactoryPresets, EveryDemoSoundsCleanlyAndTheLevelsMatch)
+// Twenty-one sequences ship; a sequence that no program plays is one a user
+// may never hear.
+TEST (FactoryPresets, EveryLibrarySequenceIsHeardInAProgram)
 {
-    constexpr double rate = 48000.0;
-    constexpr double silentDb = -60.0;
-    constexpr double windowDb = 10.0;
-
     VORELProcessor p;
-    p.prepareToPlay (rate, vorel::test::demoBlock);
-    std::vector<double> loudness;
-    for (int i = 0; i < p.getNumPrograms(); ++i)
+    for (const auto& seq : p.fseqLibrary)
+        EXPECT_TRUE (std::any_of (factoryPrograms.begin(), factoryPrograms.end(),
+                                  [&seq] (const auto& program) { return seq.name == program.fseq; }))
+            << seq.name;
+}
+
+// A preset that leaves out a send inherits the chorus and hall defaults
+// whether they suit it or not: a talker's pauses fill with reverb, a bass
+// goes soft. Every factory preset says what it sends where.
+TEST (FactoryPresets, EveryPresetSetsItsEffectSends)
+{
+    VORELProcessor p;
+    for (int i = 0; i < (int) factoryPrograms.size(); ++i)
     {
-        SCOPED_TRACE (p.getProgramName (i));
-        p.setCurrentProgram (i);
-        const auto demo = vorel::test::presetDemo (p.programs[(size_t) i].data);
-        ASSERT_FALSE (demo.items.empty());
-
-        const auto audio = vorel::test::renderDemo (p, demo, rate).audio;
-        ASSERT_TRUE (vorel::test::allFinite (audio));
-        EXPECT_LT (vorel::test::peak (audio), 1.0f);
-        loudness.push_back (vorel::test::soundingLoudnessDb (audio, rate));
-        EXPECT_GT (loudness.back(), silentDb);
+        SCOPED_TRACE (factoryPrograms[(size_t) i].name);
+        const auto params = p.programs[(size_t) i].data.getProperty ("params", {});
+        for (const char* id : { "var_send", "rev_send" })
+            EXPECT_TRUE (params.hasProperty (id)) << id;
     }
-
-    const auto [quietest, loudest] = std::minmax_element (loudness.begin(), loudness.end());
-    EXPECT_LE (*loudest - *quietest, windowDb)
-        << "quietest " << p.getProgramName ((int) (quietest - loudness.begin())) << " at " << *quietest
-        << " dB, loudest " << p.getProgramName ((int) (loudest - loudness.begin())) << " at " << *loudest << " dB";
 }
 
 } // namespace

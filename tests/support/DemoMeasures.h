@@ -27,27 +27,42 @@ inline double limiterReductionDb (const juce::AudioBuffer<float>& audio)
     return juce::Decibels::gainToDecibels (in / out);
 }
 
-// A note starts cleanly when its first millisecond moves no faster from one
-// sample to the next than the sound already did before it. The largest such
-// excess step over all note starts, as a share of the take's peak.
+// A note starts cleanly when, in its first millisecond, it moves the output
+// no faster from one sample to the next than a smooth attack would: the step
+// is read from what the note changed (the take with it less the take
+// without it), so a bright or noisy sound that already plays is not taken
+// for a click. As a share of the peak of the take with the note.
 inline constexpr double noteStartSeconds = 0.001;
 
-inline double largestNoteStartStep (const DemoTake& take, double sampleRate)
+inline double noteStartStep (const juce::AudioBuffer<float>& with, const juce::AudioBuffer<float>& without, int start,
+                             double sampleRate)
 {
-    const auto& audio = take.audio;
-    const int window = std::max (1, juce::roundToInt (noteStartSeconds * sampleRate));
-    const auto largestStep = [&audio] (int from, int to) {
-        double step = 0.0;
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = std::max (from, 1); i < std::min (to, audio.getNumSamples()); ++i)
-                step = std::max (step, (double) std::abs (audio.getSample (ch, i) - audio.getSample (ch, i - 1)));
-        return step;
-    };
+    const int end = std::min ({ start + std::max (1, juce::roundToInt (noteStartSeconds * sampleRate)),
+                                with.getNumSamples(), without.getNumSamples() });
+    const auto change = [&] (int ch, int i) { return (double) with.getSample (ch, i) - without.getSample (ch, i); };
+    double step = 0.0;
+    for (int ch = 0; ch < std::min (with.getNumChannels(), without.getNumChannels()); ++ch)
+        for (int i = std::max (start, 1); i < end; ++i)
+            step = std::max (step, std::abs (change (ch, i) - change (ch, i - 1)));
+    const double top = peak (with);
+    return top > 0.0 ? step / top : 0.0;
+}
+
+// The largest step over all note starts of a take of the demo: each start
+// is heard against a take that leaves that one note start out. The take is
+// renderDemo's of this demo on this processor and preset, at this velocity.
+inline double largestNoteStartStep (VORELProcessor& p, const Demo& demo, const DemoTake& take, double sampleRate,
+                                    int velocity)
+{
+    const int window = juce::roundToInt (noteStartSeconds * sampleRate) + 1;
     double worst = 0.0;
-    for (auto start : take.noteStarts)
-        worst = std::max (worst, largestStep (start, start + window) - largestStep (start - window, start));
-    const double top = peak (audio);
-    return top > 0.0 ? worst / top : 0.0;
+    for (int item = 0; item < (int) take.noteStarts.size(); ++item)
+    {
+        const int start = take.noteStarts[(size_t) item];
+        const auto without = renderDemo (p, demo, sampleRate, velocity, { item, start + window });
+        worst = std::max (worst, noteStartStep (take.audio, without.audio, start, sampleRate));
+    }
+    return worst;
 }
 
 // The level of the quietest 50 ms between the first and the last moment

@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -25,13 +26,15 @@ struct DemoItem
     int heldMs = 0;
 };
 
-// One entry of "demoMoves": a controller set to a value at a time from the
-// start of the demo.
+// One entry of "demoMoves": a controller moved to a value at a time from the
+// start of the demo, at once or, like a hand on a wheel, through every value
+// between over a glide time.
 struct DemoMove
 {
     int controller = 0;
     int value = 0;
     int atMs = 0;
+    int glideMs = 0;
 };
 
 struct Demo
@@ -56,8 +59,9 @@ inline std::vector<DemoItem> parseDemoNotes (const juce::String& text)
     return items;
 }
 
-// [{"cc": 1, "value": 127, "at": 800}, ...]: each move an object; anything
-// else in the array is passed over.
+// [{"cc": 1, "value": 127, "at": 800}, {"cc": 1, "value": 0, "at": 1200,
+// "ms": 300}, ...]: each move an object, in time order; "ms", the glide
+// time, may be left out. Anything else in the array is passed over.
 inline std::vector<DemoMove> parseDemoMoves (const juce::var& list)
 {
     std::vector<DemoMove> moves;
@@ -67,7 +71,7 @@ inline std::vector<DemoMove> parseDemoMoves (const juce::var& list)
             {
                 const auto field = [&entry] (const char* key) { return qx::fs::truncToInt ((double) entry.getProperty (key, 0), 0); };
                 moves.push_back ({ std::clamp (field ("cc"), 0, 127), std::clamp (field ("value"), 0, 127),
-                                   std::clamp (field ("at"), 0, 600000) });
+                                   std::clamp (field ("at"), 0, 600000), std::clamp (field ("ms"), 0, 600000) });
             }
     return moves;
 }
@@ -96,20 +100,43 @@ struct DemoTake
     int releasedAt = 0;          // sample of the last note-off
 };
 
+// A take of the demo as it would have gone without striking one of its items
+// (its notes are released as usual), and cut short: what a note start
+// changed is the full take less this one.
+struct DemoCut
+{
+    int unstruckItem = -1;
+    int endSample = -1; // -1: until the tail has died away
+};
+
 // Plays the demo at one velocity, then lets it ring out until its tail has
 // fallen tailDepthDb below its loudest moment. Each item's notes are struck
 // just before the previous item's are released, so a mono part plays the
 // items legato; a note that both items hold is struck again and kept. The
-// controllers start at rest. The processor must be prepared at sampleRate
-// and hold the preset to be heard.
-inline DemoTake renderDemo (VORELProcessor& p, const Demo& demo, double sampleRate, int velocity = demoVelocity)
+// processor is reset first and the controllers start at rest, so every take
+// of a demo starts alike. The processor must be prepared at sampleRate and
+// hold the preset to be heard.
+inline DemoTake renderDemo (VORELProcessor& p, const Demo& demo, double sampleRate, int velocity = demoVelocity,
+                            const DemoCut& cut = {})
 {
+    p.reset();
     DemoTake take;
     juce::MidiBuffer events;
     events.addEvent (juce::MidiMessage::controllerEvent (1, 121, 0), 0);
+    std::array<int, 128> controllers {}; // where each controller stands, for glides
     for (const auto& move : demo.moves)
-        events.addEvent (juce::MidiMessage::controllerEvent (1, move.controller, move.value),
-                         juce::roundToInt (move.atMs * sampleRate / 1000.0));
+    {
+        auto& from = controllers[(size_t) move.controller];
+        const int steps = move.glideMs > 0 ? std::abs (move.value - from) : 0;
+        for (int k = steps > 0 ? 1 : 0; k <= steps; ++k)
+        {
+            const double ms = move.atMs + (steps > 0 ? move.glideMs * (double) k / steps : 0.0);
+            const int value = steps > 0 ? from + (move.value - from) * k / steps : move.value;
+            events.addEvent (juce::MidiMessage::controllerEvent (1, move.controller, value),
+                             juce::roundToInt (ms * sampleRate / 1000.0));
+        }
+        from = move.value;
+    }
 
     int at = 0;
     const std::vector<int>* held = nullptr;
@@ -121,8 +148,9 @@ inline DemoTake renderDemo (VORELProcessor& p, const Demo& demo, double sampleRa
     };
     for (const auto& item : demo.items)
     {
-        for (auto note : item.notes)
-            events.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), at);
+        if (take.noteStarts.size() != (size_t) cut.unstruckItem)
+            for (auto note : item.notes)
+                events.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), at);
         take.noteStarts.push_back (at);
         release (&item.notes);
         held = &item.notes;
@@ -132,7 +160,7 @@ inline DemoTake renderDemo (VORELProcessor& p, const Demo& demo, double sampleRa
     take.releasedAt = at;
 
     const int window = juce::roundToInt (levelWindowSeconds * sampleRate);
-    const int longest = at + juce::roundToInt (longestTailSeconds * sampleRate);
+    const int longest = cut.endSample >= 0 ? cut.endSample : at + juce::roundToInt (longestTailSeconds * sampleRate);
     auto& out = take.audio;
     out.setSize (2, longest);
     juce::AudioBuffer<float> block (2, demoBlock);
@@ -150,7 +178,7 @@ inline DemoTake renderDemo (VORELProcessor& p, const Demo& demo, double sampleRa
             out.copyFrom (ch, done, block, ch, 0, n);
         done += n;
 
-        if (done < window)
+        if (done < window || cut.endSample >= 0)
             continue;
         const double level = rms (out, done - window, done);
         loudest = std::max (loudest, level);
@@ -159,33 +187,6 @@ inline DemoTake renderDemo (VORELProcessor& p, const Demo& demo, double sampleRa
     }
     out.setSize (2, done, true);
     return take;
-}
-
-// The windows of the sounding part lie within this much of the loudest one.
-inline constexpr double soundingRangeDb = 30.0;
-
-// RMS in dB of the sounding part: the 50 ms windows within 30 dB of the
-// loudest window. -200 for silence.
-inline double soundingLoudnessDb (const juce::AudioBuffer<float>& b, double sampleRate)
-{
-    const int window = juce::roundToInt (levelWindowSeconds * sampleRate);
-    std::vector<double> levels;
-    for (int start = 0; start + window <= b.getNumSamples(); start += window)
-        levels.push_back (rms (b, start, start + window));
-    const double loudest = levels.empty() ? 0.0 : *std::max_element (levels.begin(), levels.end());
-    if (loudest <= 0.0)
-        return -200.0;
-
-    const double gate = loudest * std::pow (10.0, -soundingRangeDb / 20.0);
-    double sum = 0.0;
-    int count = 0;
-    for (auto level : levels)
-        if (level >= gate)
-        {
-            sum += level * level;
-            ++count;
-        }
-    return 10.0 * std::log10 (sum / count);
 }
 
 } // namespace vorel::test

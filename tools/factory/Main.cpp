@@ -57,15 +57,16 @@ int renderPresets (const juce::File& out, const juce::Array<juce::File>& presets
     {
         const auto name = preset.getFileNameWithoutExtension();
         const auto sequence = qx::fs::json::parse (preset.loadFileAsString()).getProperty ("fseq", {}).toString();
-        const auto take = renderPresetFile (preset, vorel::test::demoVelocity);
-        const auto report = describeSound (take, renderRate);
-        const auto hard = describeSound (renderPresetFile (preset, 127), renderRate);
+        const auto played = renderPresetFile (preset, vorel::test::demoVelocity);
+        const auto report = describeSound (played.take, played.noteStepShare, renderRate);
+        const auto loud = renderPresetFile (preset, 127);
+        const auto hard = describeSound (loud.take, loud.noteStepShare, renderRate);
         std::cout << name << " (" << (sequence.isEmpty() ? juce::String ("no sequence") : sequence) << "): "
                   << reportLine (report) << "\n    at velocity 127: peak " << juce::String (hard.peakDb, 1)
                   << " dBFS, limiter " << juce::String (hard.limiterDb, 1) << " dB, note-start step "
                   << juce::String (100.0 * hard.noteStepShare, 1) << " %\n";
         loudness.emplace_back (report.loudnessLufs, name);
-        if (! writeWav (take.audio, renderRate, out.getChildFile (name + ".wav")))
+        if (! writeWav (played.take.audio, renderRate, out.getChildFile (name + ".wav")))
             ++failures;
     }
     if (! loudness.empty())

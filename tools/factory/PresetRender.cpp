@@ -2,20 +2,23 @@
 
 #include "core/model/JsonParse.h"
 #include "core/preset/PresetJson.h"
-#include "tests/support/DemoRender.h"
+#include "tests/support/DemoMeasures.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace qx::fs::factory
 {
 
-vorel::test::DemoTake renderPresetFile (const juce::File& presetFile, int velocity)
+PresetTake renderPresetFile (const juce::File& presetFile, int velocity)
 {
     const auto json = json::parse (presetFile.loadFileAsString());
     VORELProcessor processor;
     processor.prepareToPlay (renderRate, vorel::test::demoBlock);
     processor.loadPresetData (presetFromJson (json));
-    return vorel::test::renderDemo (processor, vorel::test::presetDemo (json), renderRate, velocity);
+    const auto demo = vorel::test::presetDemo (json);
+    PresetTake played { vorel::test::renderDemo (processor, demo, renderRate, velocity) };
+    played.noteStepShare = vorel::test::largestNoteStartStep (processor, demo, played.take, renderRate, velocity);
+    return played;
 }
 
 bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file)

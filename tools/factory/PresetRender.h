@@ -14,7 +14,13 @@ namespace qx::fs::factory
 
 inline constexpr double renderRate = 48000.0;
 
-vorel::test::DemoTake renderPresetFile (const juce::File& presetFile, int velocity);
+struct PresetTake
+{
+    vorel::test::DemoTake take;
+    double noteStepShare = 0; // largest step a note start made, share of the peak
+};
+
+PresetTake renderPresetFile (const juce::File& presetFile, int velocity);
 bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file);
 
 } // namespace qx::fs::factory

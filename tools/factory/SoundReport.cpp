@@ -51,7 +51,7 @@ namespace
     }
 } // namespace
 
-SoundReport describeSound (const vorel::test::DemoTake& take, double sampleRate)
+SoundReport describeSound (const vorel::test::DemoTake& take, double noteStepShare, double sampleRate)
 {
     using namespace vorel::test;
     const auto& audio = take.audio;
@@ -59,7 +59,7 @@ SoundReport describeSound (const vorel::test::DemoTake& take, double sampleRate)
     report.loudnessLufs = integratedLoudness (audio, sampleRate);
     report.peakDb = juce::Decibels::gainToDecibels ((double) peak (audio), -200.0);
     report.limiterDb = limiterReductionDb (audio);
-    report.noteStepShare = largestNoteStartStep (take, sampleRate);
+    report.noteStepShare = noteStepShare;
     report.pauseFloorDb = pauseFloorDb (audio, sampleRate);
     report.tailSeconds = (audio.getNumSamples() - take.releasedAt) / sampleRate;
     report.finite = allFinite (audio);

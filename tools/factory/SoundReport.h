@@ -29,7 +29,7 @@ struct SoundReport
     std::vector<int> outlineDb;         // RMS of every quarter second
 };
 
-SoundReport describeSound (const vorel::test::DemoTake& take, double sampleRate);
+SoundReport describeSound (const vorel::test::DemoTake& take, double noteStepShare, double sampleRate);
 juce::String reportLine (const SoundReport& report);
 
 } // namespace qx::fs::factory

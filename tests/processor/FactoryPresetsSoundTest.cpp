@@ -1,0 +1,86 @@
+#include "FactoryPresetsTable.h"
+#include "core/engine/ControllerAmounts.h"
+#include "processor/VORELProcessor.h"
+#include "support/DemoMeasures.h"
+#include "support/Loudness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+// Every factory preset played as a musician plays it (its demo: a four-note
+// chord or a line), at velocity 100 and 127: it stays finite, starts its
+// notes without a click, leaves headroom so the output limiter never squashes
+// it, and sounds about as loud as every other preset, so that stepping
+// through the programs never jumps in level. Talking presets keep the pauses
+// between their words.
+
+namespace
+{
+
+using namespace vorel::test;
+
+constexpr double rate = 48000.0;
+constexpr double headroomDb = -3.0; // peak at velocity 100, below the limiter's knee
+constexpr double stepShare = 0.05;  // largest note-start step, share of the peak
+constexpr double loudnessWindowDb = 6.0;
+constexpr double pauseDb = -50.0;
+
+bool playedAsItsKind (const Demo& demo, Playing playing)
+{
+    const size_t notes = playing == Playing::chord ? 4 : 1;
+    return ! demo.items.empty()
+           && std::all_of (demo.items.begin(), demo.items.end(), [notes] (const auto& item) { return item.notes.size() == notes; });
+}
+
+// The wheel's demo moves when the wheel scrubs the sequence: otherwise the
+// demo would hold one frame of it, a static buzz.
+bool movesTheScratch (VORELProcessor& p, const Demo& demo)
+{
+    if ((int) p.apvts.getRawParameterValue ("mw_dest")->load() != qx::fs::destFormantScratch)
+        return true;
+    std::set<int> wheel;
+    for (const auto& move : demo.moves)
+        if (move.controller == 1)
+            wheel.insert (move.value);
+    return wheel.size() >= 3;
+}
+
+TEST (FactoryPresetsSound, EveryPresetPlayedAsItsKindIsCleanHeadroomedAndAsLoudAsTheOthers)
+{
+    VORELProcessor p;
+    p.prepareToPlay (rate, demoBlock);
+    std::vector<double> loudness;
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        const auto& program = factoryPrograms[(size_t) i];
+        SCOPED_TRACE (program.name);
+        p.setCurrentProgram (i);
+        const auto demo = presetDemo (p.programs[(size_t) i].data);
+        EXPECT_TRUE (playedAsItsKind (demo, program.playing));
+        EXPECT_TRUE (movesTheScratch (p, demo));
+
+        const auto take = renderDemo (p, demo, rate, demoVelocity);
+        EXPECT_TRUE (allFinite (take.audio));
+        EXPECT_LE (juce::Decibels::gainToDecibels (peak (take.audio)), headroomDb);
+        EXPECT_EQ (limiterReductionDb (take.audio), 0.0);
+        EXPECT_LE (largestNoteStartStep (p, demo, take, rate, demoVelocity), stepShare);
+        if (program.talks)
+        {
+            EXPECT_LT (pauseFloorDb (take.audio, rate), pauseDb);
+        }
+        loudness.push_back (integratedLoudness (take.audio, rate));
+
+        const auto hard = renderDemo (p, demo, rate, 127);
+        EXPECT_TRUE (allFinite (hard.audio));
+        EXPECT_LE (largestNoteStartStep (p, demo, hard, rate, 127), stepShare) << "at velocity 127";
+    }
+
+    const auto [quietest, loudest] = std::minmax_element (loudness.begin(), loudness.end());
+    EXPECT_LE (*loudest - *quietest, loudnessWindowDb)
+        << "quietest " << p.getProgramName ((int) (quietest - loudness.begin())) << " at " << *quietest
+        << " LUFS, loudest " << p.getProgramName ((int) (loudest - loudness.begin())) << " at " << *loudest << " LUFS";
+}
+
+} // namespace
