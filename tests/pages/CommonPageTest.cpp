@@ -75,29 +75,33 @@ TEST (CommonPage, EveryFieldEditsItsOwnCommonValue)
 
 TEST (CommonPage, ASlotsOtherFieldsWakeWithItsDestinationAndKeepTheirValues)
 {
-    PageRig rig;
+    EditorUnderTest t;
     qx::fs::Preset preset;
     preset.voice.fmKnob[2] = { 0, 1, 6, -33 };
-    rig.p().loadPresetData (preset);
-    CommonPage page (rig.p());
-    rig.show (page);
+    t.p().loadPresetData (preset);
+    auto& editor = t.e();
+    auto& page = editor.commonPage;
 
     // With every slot off, the cursor stops at the 45 other fields.
-    auto stops = PageRig::cursorLabels (page);
-    EXPECT_EQ (stops.size(), 75 - 10 * 3);
-    EXPECT_EQ (stops.indexOf ("V/N"), -1);
+    expectWalkOverActiveFields (editor, 3);
+    EXPECT_EQ (page.cursorFields().size(), 75u - 10 * 3);
+    EXPECT_EQ (PageRig::cursorLabels (page).indexOf ("V/N"), -1);
     const int fmSlot3 = page.knobStart + 20 + 8;
-    EXPECT_EQ (page.fields[(size_t) fmSlot3 + 3]->isActive(), false);
+    EXPECT_FALSE (page.fields[(size_t) fmSlot3 + 3]->isActive());
 
-    // VALUE on the FM knob's third Dest: off to level.
-    const int destStop = page.cursorFields().size() - 8 - 3; // before slots 4, 5 and the eight carriers
-    PageRig::valueStep (page, destStop, +1);
-    EXPECT_EQ (rig.voice().fmKnob[2].dest, 1);
-    EXPECT_EQ (rig.lcd[rig.lcd.size() - 1], "Dest=level");
-    EXPECT_EQ (PageRig::cursorLabels (page).size(), 75 - 9 * 3);
+    // VALUE on the FM knob's third Dest (before slots 4 and 5 and the eight
+    // carriers): off to level.
+    editor.showPage (3);
+    editor.moveCursor ((int) page.cursorFields().size() - 8 - 3);
+    ASSERT_TRUE (page.fields[(size_t) fmSlot3]->cursorMark);
+    editor.onDataKnob (3, +1);
+    EXPECT_EQ (t.p().copyEditVoice().fmKnob[2].dest, 1);
+    EXPECT_EQ (t.shownLine2(), "DEST               level");
+    EXPECT_EQ (page.cursorFields().size(), 75u - 9 * 3);
     EXPECT_EQ (page.fields[(size_t) fmSlot3 + 1]->valueText(), "N");
     EXPECT_EQ (page.fields[(size_t) fmSlot3 + 2]->valueText(), "7");
     EXPECT_EQ (page.fields[(size_t) fmSlot3 + 3]->valueText(), "-33");
+    expectWalkOverActiveFields (editor, 3);
 }
 
 TEST (CommonPage, ACarrierCorrectionLowersWhatTheEngineGives)
@@ -149,16 +153,16 @@ TEST (CommonPage, TheEnvelopeViewsEditThePitchAndFilterEnvelopes)
     EXPECT_EQ (changedSlots (before, rig.voice()), std::vector<std::string> { "fegLevel[1]" });
 }
 
-TEST (CommonPage, PictureWithAFactoryVoice)
+TEST (CommonPage, PictureThroughTheScreenshotHook)
 {
-    PageRig rig;
-    rig.loadFactoryPreset ("Resonant Sweep Pad");
-    CommonPage page (rig.p());
-    rig.show (page);
-    // No factory voice routes its knobs: route two slots as a user would.
+    HookedEditor hooked ("common_page", "Resonant Sweep Pad", 3);
+    // No factory voice routes its knobs: route two slots as a user would,
+    // before the hook takes its picture.
+    pumpMessages (1000);
+    auto& page = hooked.editor->e().commonPage;
     for (auto [field, value] : std::vector<std::pair<int, int>> {
              { 27, 1 }, { 29, 2 }, { 30, 24 }, { 31, 3 }, { 32, 1 }, { 33, 5 }, { 34, -12 },
              { 47, 2 }, { 50, 40 }, { 67, 2 }, { 69, 5 } })
         page.fields[(size_t) field]->apply (value);
-    savePicture (rig.picture (page), "common_page", "pages");
+    EXPECT_TRUE (hooked.picture().isValid());
 }

@@ -200,26 +200,43 @@ TEST (OperatorPage, PasteWritesTheCopiedOperatorOverTheOneShownOfTheSameKindOnly
     EXPECT_EQ (rig.voice().nops[6], rig.voice().nops[1]);
 }
 
-TEST (OperatorPage, TheCursorWalksTheShownOperatorsActiveFieldsInTableOrder)
+TEST (OperatorPage, TheFrontPanelsCursorWalksTheShownOperatorsActiveFieldsInTableOrder)
 {
-    PageRig rig;
-    OperatorPage page (rig.p());
-    rig.show (page);
+    EditorUnderTest t;
+    t.p().loadPresetData (qx::fs::Preset {});
+    auto& editor = t.e();
+    auto& page = editor.operatorPage;
+
+    // Data knob 0 turned two steps: operator 3, voiced side.
+    editor.onDataKnob (0, +2);
+    ASSERT_EQ (editor.currentPage, 2);
+    ASSERT_EQ (page.selectedOp, 2);
+    expectWalkOverActiveFields (editor, 2);
 
     // A sine in ratio mode reads neither Transpose, Note scale, Skirt,
     // BW / Reso, BW bias, Fseq track, Freq mod, Freq velocity nor Freq bias.
-    auto expected = labelsOf (qx::fs::ui::voicedOscFields (0));
-    expected.addArray (labelsOf (qx::fs::ui::voicedLevelFields (0)));
+    auto expected = labelsOf (qx::fs::ui::voicedOscFields (2));
+    expected.addArray (labelsOf (qx::fs::ui::voicedLevelFields (2)));
     for (const char* idle : { "Transpose", "Note scale", "Skirt", "BW / Reso", "BW bias", "Fseq track", "Freq mod",
                               "Freq velocity", "Freq bias" })
         expected.removeString (idle);
     EXPECT_EQ (PageRig::cursorLabels (page), expected);
 
-    // VALUE on the Mode stop turns fixed mode on: the frequency rows wake.
-    PageRig::valueStep (page, 1, +1);
-    EXPECT_TRUE (rig.voice().ops[0].fixed);
-    EXPECT_EQ (rig.lcd[rig.lcd.size() - 1], "Mode=fixed");
-    EXPECT_EQ (PageRig::cursorLabels (page).size(), expected.size() - 1 + 4);
+    // VALUE on the Mode stop turns fixed mode on: Detune sleeps, the four
+    // frequency rows wake.
+    editor.showPage (2);
+    editor.moveCursor (1);
+    editor.onDataKnob (3, +1);
+    EXPECT_TRUE (t.p().copyEditVoice().ops[2].fixed);
+    EXPECT_TRUE (page.fields[1]->cursorMark);
+    EXPECT_EQ (t.shownLine2(), "MODE               fixed");
+    EXPECT_EQ (PageRig::cursorLabels (page).size(), (size_t) expected.size() - 1 + 4);
+
+    // The unvoiced side in normal mode reads all its 19 rows.
+    page.showUnvoiced = true;
+    page.rebuildFields();
+    expectWalkOverActiveFields (editor, 2);
+    EXPECT_EQ (page.cursorFields().size(), 19u);
 }
 
 TEST (OperatorPage, AnUnvoicedLevelFieldBringsItsNoiseToTheAudioThread)
@@ -240,16 +257,11 @@ TEST (OperatorPage, AnUnvoicedLevelFieldBringsItsNoiseToTheAudioThread)
     EXPECT_NEAR (rig.noteLevel(), sine, sine * 0.01);
 }
 
-TEST (OperatorPage, PicturesOfBothSidesWithAFactoryVoice)
+TEST (OperatorPage, PicturesOfBothSidesThroughTheScreenshotHook)
 {
-    PageRig rig;
-    rig.loadFactoryPreset ("Formant Clav");
-    OperatorPage page (rig.p());
-    rig.show (page);
-    page.selectOp (2);
-    savePicture (rig.picture (page), "operator_page_voiced", "pages");
-
-    page.showUnvoiced = true;
-    page.rebuildFields();
-    savePicture (rig.picture (page), "operator_page_unvoiced", "pages");
+    HookedEditor voiced ("operator_page_voiced", "Formant Clav", 2, 3, false);
+    HookedEditor unvoiced ("operator_page_unvoiced", "Noise Wind", 2, 1, true);
+    EXPECT_TRUE (voiced.picture().isValid());
+    EXPECT_TRUE (unvoiced.picture().isValid());
+    EXPECT_EQ (unvoiced.editor->e().operatorPage.fields.size(), 19u);
 }

@@ -2,6 +2,7 @@
 
 #include "VoiceSlots.h"
 #include "editor/Channels.h"
+#include "editor/EditorUnderTest.h"
 #include "editor/LookAndFeelFs.h"
 #include "editor/MenuProbe.h"
 #include "editor/Page.h"
@@ -9,6 +10,8 @@
 #include "views/ViewRig.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 // A prepared processor with one voice page on it, placed as the editor
 // places its pages (1600 x 720, the editor's look and feel) and refreshed on
@@ -69,17 +72,6 @@ struct PageRig : ViewRig
         return sum / 4.0;
     }
 
-    // The editor's VALUE step: the cursor on the page's stop `index`, the
-    // marked field changed by delta.
-    static void valueStep (qx::fs::ui::Page& page, int index, int delta)
-    {
-        const auto stops = page.cursorFields();
-        ASSERT_FALSE (stops.empty());
-        auto* field = stops[(size_t) std::clamp (index, 0, (int) stops.size() - 1)];
-        field->cursorMark = true;
-        field->apply (field->value() + delta);
-    }
-
     static juce::StringArray cursorLabels (qx::fs::ui::Page& page)
     {
         juce::StringArray labels;
@@ -122,6 +114,80 @@ struct PageRig : ViewRig
     juce::Component host;
     juce::StringArray help, lcd;
     int announced = 0;
+};
+
+// The front panel's data-entry cursor walked once round a page of the
+// editor: the field it marks at every step, from the first stop on.
+inline std::vector<qx::fs::ui::NumField*> cursorWalk (VORELEditor& editor, int page)
+{
+    editor.showPage (page);
+    std::vector<qx::fs::ui::NumField*> visited;
+    const auto count = editor.pages[(size_t) page]->cursorFields().size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        editor.moveCursor (i == 0 ? 0 : 1);
+        for (auto& field : editor.pages[(size_t) page]->fields)
+            if (field->cursorMark)
+                visited.push_back (field.get());
+    }
+    return visited;
+}
+
+// What a walk must find: every field of the page that is shown and active,
+// in field order, and nothing else.
+inline void expectWalkOverActiveFields (VORELEditor& editor, int page)
+{
+    const auto visited = cursorWalk (editor, page);
+    std::vector<qx::fs::ui::NumField*> expected;
+    for (auto& field : editor.pages[(size_t) page]->fields)
+        if (field->isVisible() && field->isActive())
+            expected.push_back (field.get());
+    EXPECT_EQ (visited, expected);
+}
+
+// An editor that the screenshot hook sets up as a user would see it: the
+// factory program of that name loaded, one page shown at 100 %, the
+// Operator page on operator op (from 1) and side; its picture is written to
+// <test output>/pages/<name>.png once the hook's time has come.
+struct HookedEditor
+{
+    HookedEditor (const juce::String& name, const juce::String& program, int page, int op = 1, bool unvoiced = false)
+        : file (juce::File (VOREL_TEST_OUTPUT_DIR).getChildFile ("pages").getChildFile (name + ".png"))
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        int index = -1;
+        {
+            const VORELProcessor probe;
+            const auto programs = probe.copyPrograms();
+            for (size_t i = 0; i < programs.size(); ++i)
+                if (programs[i].factory && programs[i].name == program)
+                    index = (int) i;
+        }
+        EXPECT_GE (index, 0) << "no factory program " << program;
+        const std::vector<std::pair<const char*, juce::String>> values {
+            { "VOREL_SNAPSHOT", file.getFullPathName() }, { "VOREL_PRESET", juce::String (index) },
+            { "VOREL_PAGE", juce::String (page) }, { "VOREL_OP", juce::String (op) },
+            { "VOREL_UNVOICED", unvoiced ? "1" : "0" },
+        };
+        for (const auto& [variable, value] : values)
+            ::setenv (variable, value.toRawUTF8(), 1);
+        editor = std::make_unique<EditorUnderTest>();
+        for (const auto& [variable, value] : values)
+            ::unsetenv (variable);
+        editor->e().setSize (1600, 990);
+    }
+
+    // Waits for the picture and reads it back.
+    juce::Image picture()
+    {
+        for (int waited = 0; ! file.existsAsFile() && waited < 6000; waited += 100)
+            pumpMessages (100);
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    juce::File file;
+    std::unique_ptr<EditorUnderTest> editor;
 };
 
 } // namespace vorel::test

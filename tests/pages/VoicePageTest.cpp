@@ -1,9 +1,9 @@
 #include "VoicePageRig.h"
 #include "editor/Mouse.h"
-#include "pages/OperatorPage.h"
 #include "pages/VoicePage.h"
 #include "pages/views/AlgoLayout.h"
 #include "pages/views/AlgoPicker.h"
+#include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ TEST (VoicePage, ALevelCellChangesWhatTheAudioThreadPlays)
     EXPECT_NEAR (juce::Decibels::gainToDecibels (rig.noteLevel() / before), -18.0, 1.0);
 }
 
-TEST (VoicePage, CellsTheOperatorDoesNotReadShowDashesAndTheCursorPassesThem)
+TEST (VoicePage, CellsWhatTheOperatorDoesNotReadAreIdleAndWakeWithItsFormAndMode)
 {
     PageRig rig;
     VoicePage page (rig.p());
@@ -133,8 +133,7 @@ TEST (VoicePage, CellsTheOperatorDoesNotReadShowDashesAndTheCursorPassesThem)
     };
 
     // A new voice: sine operators in ratio mode, unvoiced in normal mode, no
-    // sequence: Transp, Skirt, BW/Res and Track of every voiced row are idle.
-    EXPECT_EQ (PageRig::cursorLabels (page).size(), 164 - 8 * 4);
+    // sequence.
     EXPECT_TRUE (cell (2, 4).isActive());
     EXPECT_FALSE (cell (2, 5).isActive());
 
@@ -149,46 +148,60 @@ TEST (VoicePage, CellsTheOperatorDoesNotReadShowDashesAndTheCursorPassesThem)
              { &cell (2, 4), false }, { &cell (2, 5), true }, { &cell (2, 6), true }, { &cell (2, 7), true },
              { &cell (2, 10), true }, { &noiseCell (5, 1), false }, { &noiseCell (5, 2), false } })
         EXPECT_EQ (field->isActive(), active) << field->field.label;
-    EXPECT_EQ (PageRig::cursorLabels (page).size(), 164 - 8 * 4 + 4 - 1 - 2);
-
-    const auto picture = rig.picture (page);
-    const auto dashes = cell (2, 4).getBounds();
-    EXPECT_FALSE (picture.getPixelAt (dashes.getCentreX(), dashes.getCentreY()).isTransparent());
-
-    // The VALUE step edits the cursor's field: stop 4 is operator 1's Form.
-    PageRig::valueStep (page, 4, +1);
-    EXPECT_EQ (rig.voice().ops[0].form, 1);
-    EXPECT_TRUE (cell (0, 0).cursorMark);
-    EXPECT_EQ (rig.lcd[rig.lcd.size() - 1], "Form=all1");
 }
 
-TEST (VoicePage, ANumberCellOpensItsOperatorOnItsSide)
+TEST (VoicePage, TheFrontPanelsCursorWalksTheActiveCellsAndValueEditsTheMarkedOne)
 {
-    PageRig rig;
-    VoicePage page (rig.p());
-    qx::fs::ui::OperatorPage operatorPage (rig.p());
-    rig.show (page);
+    EditorUnderTest t;
+    t.p().loadPresetData (qx::fs::Preset {});
+    auto& page = t.e().voicePage;
 
-    std::vector<std::pair<int, bool>> opened;
+    // A new voice: the common four, then per operator seven voiced cells
+    // (Transp, Skirt, BW/Res and Track idle) and nine unvoiced ones.
+    expectWalkOverActiveFields (t.e(), 1);
+    EXPECT_EQ (page.cursorFields().size(), 4u + 8 * 7 + 8 * 9);
+
+    // Stop 5 is operator 1's Mode: fixed mode idles its Detune cell.
+    t.e().showPage (1);
+    t.e().moveCursor (5);
+    t.e().onDataKnob (3, +1);
+    EXPECT_TRUE (t.p().copyEditVoice().ops[0].fixed);
+    EXPECT_TRUE (page.fields[(size_t) page.voicedStart + 1]->cursorMark);
+    EXPECT_EQ (t.shownLine2(), "MODE               fixed");
+    EXPECT_EQ (page.cursorFields().size(), 4u + 8 * 7 + 8 * 9 - 1);
+}
+
+TEST (VoicePage, ANumberCellOpensItsOperatorOnItsSideInTheEditor)
+{
+    EditorUnderTest t;
+    auto& editor = t.e();
+    editor.showPage (1);
+    auto& page = editor.voicePage;
     Mouse mouse (page);
-    mouse.click (page.unvoicedRows[2].getCentre().toFloat());
-    EXPECT_TRUE (opened.empty()) << "nothing installed, nothing happens";
 
-    // The editor's jump: operator, rebuild, side, rebuild.
-    page.onOperator = [&] (int op, bool unvoiced) {
-        opened.push_back ({ op, unvoiced });
-        operatorPage.selectOp (op);
-        operatorPage.showUnvoiced = unvoiced;
-        operatorPage.rebuildFields();
-    };
+    // Between the numbers of voiced rows 1 and 2, and on a column header.
+    mouse.click ({ 569.0f, 98.0f });
+    mouse.click ({ 600.0f, 50.0f });
+    EXPECT_EQ (editor.currentPage, 1);
+
     mouse.click (page.unvoicedRows[2].getCentre().toFloat());
+    EXPECT_EQ (editor.currentPage, 2);
+    EXPECT_EQ (editor.operatorPage.selectedOp, 2);
+    EXPECT_TRUE (editor.operatorPage.showUnvoiced);
+    EXPECT_EQ (editor.operatorPage.fields.size(), 19u);
+
+    editor.showPage (1);
     mouse.click (page.voicedRows[7].getCentre().toFloat());
-    mouse.click ({ 569.0f, 98.0f }); // between the numbers of voiced rows 1 and 2
-    mouse.click ({ 600.0f, 30.0f });
-    EXPECT_EQ (opened, (std::vector<std::pair<int, bool>> { { 2, true }, { 7, false } }));
-    EXPECT_EQ (operatorPage.selectedOp, 7);
-    EXPECT_FALSE (operatorPage.showUnvoiced);
-    EXPECT_EQ (operatorPage.fields.size(), 28u);
+    EXPECT_EQ (editor.currentPage, 2);
+    EXPECT_EQ (editor.operatorPage.selectedOp, 7);
+    EXPECT_FALSE (editor.operatorPage.showUnvoiced);
+    EXPECT_EQ (editor.operatorPage.fields.size(), 28u);
+
+    // Without a handler the numbers do nothing.
+    page.onOperator = nullptr;
+    editor.showPage (1);
+    mouse.click (page.unvoicedRows[0].getCentre().toFloat());
+    EXPECT_EQ (editor.currentPage, 1);
 }
 
 TEST (VoicePage, AClickOnAGraphBoxHighlightsThatOperatorInBothTables)
@@ -267,7 +280,7 @@ TEST (VoicePage, TheNameTakesWhatTheBulkCarriesAndEveryKeystrokeIsAnEdit)
 
 TEST (VoicePage, ThePickerSetsTheAlgorithmAndCloses)
 {
-    SKIP_UNLESS_MENUS_CAN_SHOW();
+    SKIP_UNLESS_X_DESKTOP();
     PageRig rig;
     VoicePage page (rig.p());
     rig.show (page);
@@ -288,7 +301,17 @@ TEST (VoicePage, ThePickerSetsTheAlgorithmAndCloses)
     EXPECT_EQ (rig.voice().algorithm, 11);
     EXPECT_EQ (page.fields[0]->valueText(), "12");
     EXPECT_EQ (rig.lcd[rig.lcd.size() - 1], "Algorithm=12");
-    EXPECT_NE (render (page.algoView).getPixelAt (250, 300), graphBefore.getPixelAt (250, 300)) << "the graph shows it";
+    // The graph shows it: every box's top edge (silent ones faint) where
+    // algorithm 12 puts it.
+    const auto graph = render (page.algoView);
+    const qx::fs::ui::AlgoGeometry geo ({ 18.0f, 36.0f, 500.0f - 36.0f, 558.0f - 66.0f }, 11, false);
+    for (int op = 0; op < 8; ++op)
+    {
+        const auto box = geo.box (op);
+        EXPECT_TRUE (inked (graph.getPixelAt ((int) box.getCentreX(), (int) (box.getY() + 0.8f)), 0.65f)) << "box " << op + 1;
+    }
+    EXPECT_NE (graph.getPixelAt ((int) geo.box (0).getCentreX(), (int) (geo.box (0).getY() + 0.8f)),
+               graphBefore.getPixelAt ((int) geo.box (0).getCentreX(), (int) (geo.box (0).getY() + 0.8f)));
 
     // The algorithm already set is still a pick: the preset reads modified.
     rig.p().loadPresetData (qx::fs::Preset {});
@@ -303,7 +326,7 @@ TEST (VoicePage, ThePickerSetsTheAlgorithmAndCloses)
 
 TEST (VoicePage, APickAfterThePageHasGoneWritesNothing)
 {
-    SKIP_UNLESS_MENUS_CAN_SHOW();
+    SKIP_UNLESS_X_DESKTOP();
     PageRig rig;
     auto page = std::make_unique<VoicePage> (rig.p());
     rig.show (*page);
@@ -321,13 +344,10 @@ TEST (VoicePage, APickAfterThePageHasGoneWritesNothing)
     EXPECT_EQ (openCallOut(), nullptr);
 }
 
-TEST (VoicePage, PictureWithAFactoryVoice)
+TEST (VoicePage, PictureThroughTheScreenshotHook)
 {
-    PageRig rig;
-    rig.loadFactoryPreset ("Talking Formants");
-    VoicePage page (rig.p());
-    rig.show (page);
-    rig.hold ({ 48, 60 }, 20);
-    pumpMessages (100); // the graph's level bars
-    savePicture (rig.picture (page), "voice_page", "pages");
+    HookedEditor hooked ("voice_page", "Res Brass", 1);
+    const auto picture = hooked.picture();
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_EQ (hooked.editor->e().voicePage.nameEditor.getText(), "ResBrass");
 }
