@@ -79,6 +79,7 @@ struct PlayPageRig
     void clickRow (int row)
     {
         auto& list = page->presetList;
+        list.scrollToEnsureRowIsOnscreen (row);
         const auto at = list.getRowPosition (row, true).getCentre();
         auto* rowComponent = list.getComponentAt (at);
         ASSERT_TRUE (rowComponent != nullptr && rowComponent != &list) << "row " << row << " is not on screen";
