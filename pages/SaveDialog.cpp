@@ -8,6 +8,8 @@ juce::Component::SafePointer<juce::AlertWindow> askPresetName (juce::Component& 
 {
     auto* window = new juce::AlertWindow ("Save preset", "Name of the new user preset:",
                                           juce::MessageBoxIconType::NoIcon, &owner);
+    // A window of its own: it takes the editor's look only when given it.
+    window->setLookAndFeel (&owner.getLookAndFeel());
     window->addTextEditor ("name", initialName, {});
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));

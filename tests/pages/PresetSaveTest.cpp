@@ -5,6 +5,7 @@
 #include "pages/PresetSave.h"
 #include "editor/Pictures.h"
 #include "support/TestSequences.h"
+#include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +255,7 @@ juce::Button* dialogButton (juce::AlertWindow& dialog, const juce::String& capti
 
 TEST (PresetSave, TheDialogSavesTheTypedNameAndNothingOnCancelOrWhenTheEditorCloses)
 {
-    SKIP_UNLESS_MENUS_CAN_SHOW();
+    SKIP_UNLESS_X_DESKTOP(); // the dialog is a window of its own
     PlayPageRig rig;
     rig.clickRow (4);
 
