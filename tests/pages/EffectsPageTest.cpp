@@ -79,17 +79,7 @@ TEST (EffectsPage, EveryControlMovesItsParameterWithOneGestureAndFollowsTheHost)
     EffectsRig rig;
     const auto controls = controlsOf (rig.page);
     ASSERT_EQ (controls.size(), 14u);
-    for (auto* control : controls)
-    {
-        const auto id = idOf (*control);
-        SCOPED_TRACE (id);
-        ASSERT_NE (control->param, nullptr) << "bound to a host parameter";
-        GestureLog host (rig.p(), id);
-        const float before = control->param->getValue();
-        changeByMouse (*control);
-        EXPECT_NE (control->param->getValue(), before);
-        EXPECT_TRUE (isOneGesture (host.take()));
-    }
+    expectEachMovesItsParameterWithOneGesture (rig.p(), controls);
     expectEveryControlFollowsTheHost (rig.page);
 }
 

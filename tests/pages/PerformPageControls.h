@@ -64,6 +64,24 @@ inline bool isOneGesture (const std::string& events)
     return std::regex_match (events, std::regex ("BV+E"));
 }
 
+// Each control is bound to a host parameter and moves it by mouse with one
+// gesture that the host hears.
+inline void expectEachMovesItsParameterWithOneGesture (juce::AudioProcessor& processor,
+                                                       const std::vector<qx::fs::ui::ParamControl*>& controls)
+{
+    for (auto* control : controls)
+    {
+        const auto id = idOf (*control);
+        SCOPED_TRACE (id);
+        ASSERT_NE (control->param, nullptr) << "bound to a host parameter";
+        GestureLog host (processor, id);
+        const float before = control->param->getValue();
+        changeByMouse (*control);
+        EXPECT_NE (control->param->getValue(), before);
+        EXPECT_TRUE (isOneGesture (host.take()));
+    }
+}
+
 // The controls bound to a parameter follow it when the host moves it.
 inline void expectEveryControlFollowsTheHost (qx::fs::ui::Page& page)
 {

@@ -92,18 +92,8 @@ TEST (PerformPage, EveryControlMovesItsParameterWithOneGestureAndFollowsTheHost)
 
     std::set<juce::String> ids;
     for (auto* control : controls)
-    {
-        const auto id = idOf (*control);
-        SCOPED_TRACE (id);
-        ASSERT_NE (control->param, nullptr) << "bound to a host parameter";
-        EXPECT_TRUE (ids.insert (id).second) << "one control per parameter";
-
-        GestureLog host (rig.p(), id);
-        const float before = control->param->getValue();
-        changeByMouse (*control);
-        EXPECT_NE (control->param->getValue(), before);
-        EXPECT_TRUE (isOneGesture (host.take()));
-    }
+        EXPECT_TRUE (ids.insert (idOf (*control)).second) << "one control per parameter: " << idOf (*control);
+    expectEachMovesItsParameterWithOneGesture (rig.p(), controls);
 
     expectEveryControlFollowsTheHost (rig.page);
 }

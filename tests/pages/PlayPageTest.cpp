@@ -121,17 +121,7 @@ TEST (PlayPage, PerformanceControlsMoveTheirParametersWithOneGesture)
     ASSERT_EQ (rig.page->knobs.size(), 8u);
     std::vector<qx::fs::ui::ParamControl*> controls (rig.page->knobs.begin(), rig.page->knobs.end());
     controls.push_back (rig.page->fseqBox);
-    for (auto* control : controls)
-    {
-        const auto id = idOf (*control);
-        SCOPED_TRACE (id);
-        ASSERT_NE (control->param, nullptr);
-        GestureLog host (rig.p(), id);
-        const float before = control->param->getValue();
-        changeByMouse (*control);
-        EXPECT_NE (control->param->getValue(), before);
-        EXPECT_TRUE (isOneGesture (host.take()));
-    }
+    expectEachMovesItsParameterWithOneGesture (rig.p(), controls);
 }
 
 TEST (PlayPage, PictureWithAChordSounding)
