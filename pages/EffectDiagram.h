@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+// The Effects page's signal flow drawn like the front panel's LCD: PART,
+// INSERTION, VARIATION, REVERB, EQ and OUT joined by arrows, the three
+// effects faint while their type is "Thru" or "No Effect".
+
+namespace qx::fs::ui
+{
+
+// Which of insertion, variation and reverb are on: a type of 1 or more, read
+// from the parameter state; a type parameter that cannot be found is off.
+std::array<bool, 3> effectsOn (juce::AudioProcessorValueTreeState& state);
+
+void drawEffectDiagram (juce::Graphics& g, juce::Rectangle<int> area, const std::array<bool, 3>& on);
+
+// Calls changed on the message thread after every change of an effect type,
+// wherever it came from: a type box, host automation, a preset, a MIDI
+// controller.
+class EffectTypeWatch
+{
+public:
+    EffectTypeWatch (juce::AudioProcessorValueTreeState& state, std::function<void()> changed);
+    ~EffectTypeWatch();
+
+private:
+    std::array<std::unique_ptr<juce::ParameterAttachment>, 3> attachments;
+};
+
+} // namespace qx::fs::ui

@@ -1,0 +1,170 @@
+#include "PresetRig.h"
+
+#include <gtest/gtest.h>
+
+// The Play page's preset list: the factory and user programs in order, the
+// category filters and the search narrowing it, and the list's clicks and
+// arrows loading programs, seen through the processor.
+
+using namespace vorel::test;
+
+namespace
+{
+
+void writeThreeUserPresets (const UserPresetFolder& files)
+{
+    // Listed by path ignoring case: A, b, c.
+    files.write ("b.json", R"({"name": "bravo", "category": "Vo"})");
+    files.write ("A.json", R"({"name": "Alpha Vox"})");
+    files.write ("c.json", R"({"name": "charlie"})");
+}
+
+} // namespace
+
+TEST (PresetBrowser, ListsTheFactoryPresetsThenTheUserPresetsInOrder)
+{
+    PlayPageRig rig (writeThreeUserPresets);
+    const auto programs = rig.p().copyPrograms();
+    ASSERT_EQ (programs.size(), 35u);
+
+    const auto listed = rig.listed();
+    ASSERT_EQ (listed.size(), 35);
+    EXPECT_EQ (listed[0], "Talking Formants");
+    EXPECT_EQ (listed[31], "Init Formant");
+    EXPECT_EQ (listed.joinIntoString ("|").fromFirstOccurrenceOf ("Init Formant|", false, false), "Alpha Vox|bravo|charlie");
+    for (int i = 0; i < 32; ++i)
+        EXPECT_TRUE (programs[(size_t) i].factory) << i;
+
+    // Program 0 is loaded: its row is selected.
+    EXPECT_EQ (rig.page->presetList.getSelectedRow(), 0);
+    EXPECT_EQ (rig.page->presetList.getNumSelectedRows(), 1);
+}
+
+TEST (PresetBrowser, CategoryButtonsAndTheSearchNarrowTheList)
+{
+    PlayPageRig rig (writeThreeUserPresets);
+
+    struct Case
+    {
+        const char* category;
+        const char* search;
+        juce::StringArray expected; // empty: see count
+        int count;
+    };
+    const juce::StringArray basses { "Wah Bass", "FM Bass", "Formant Bass", "Odd Sub Bass" };
+    const Case cases[] {
+        { "Bs", "", basses, 4 },
+        { "User", "", { "Alpha Vox", "bravo", "charlie" }, 3 }, // a user file's own category does not count
+        { "Pd", "FORMANT", { "Formant Strings" }, 1 },
+        { "Sq", " robot ", { "Robot Talk Seq" }, 1 },
+        { "All", "   ", {}, 35 },                        // a blank search filters nothing
+        { "Ky", "zzz", {}, 0 },
+        { "Bs", "", basses, 4 },                         // the search text goes, the category stays
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.category) + " / '" + c.search + "'");
+        rig.click (rig.button (c.category));
+        rig.page->search.setText (c.search);
+        pumpMessages(); // the editor reports a typed change asynchronously
+
+        for (auto* b : rig.page->categoryButtons)
+            EXPECT_EQ (b->getToggleState(), b->getButtonText() == c.category) << b->getButtonText();
+        EXPECT_EQ (rig.page->getNumRows(), c.count);
+        if (! c.expected.isEmpty())
+        {
+            EXPECT_EQ (rig.listed(), c.expected);
+        }
+    }
+
+    // "vo": every preset of category Vo and every name holding "vo" in any case.
+    rig.click (rig.button ("All"));
+    rig.page->search.setText ("vo");
+    pumpMessages();
+    const auto programs = rig.p().copyPrograms();
+    int vocals = 0;
+    for (int r : rig.page->rows)
+        vocals += programs[(size_t) r].category == "Vo" ? 1 : 0;
+    EXPECT_EQ (vocals, 8);
+    EXPECT_TRUE (rig.listed().contains ("Vowel Morph Pad")); // a pad, by its name
+    EXPECT_TRUE (rig.listed().contains ("Alpha Vox"));
+    EXPECT_TRUE (rig.listed().contains ("bravo"));
+    EXPECT_FALSE (rig.listed().contains ("charlie"));
+    EXPECT_EQ (rig.page->getNumRows(), 11);
+}
+
+TEST (PresetBrowser, ARowClickLoadsItsProgram)
+{
+    PlayPageRig rig;
+    rig.clickRow (3);
+
+    EXPECT_EQ (rig.p().getCurrentProgram(), 3);
+    EXPECT_EQ (rig.p().getPresetName(), "Robot Voice");
+    EXPECT_EQ (rig.fseqRef(), "I Am A Robot");
+    EXPECT_EQ (rig.p().copyEditVoice().name, rig.p().copyPrograms()[3].data["voice"]["name"].toString().toStdString());
+    EXPECT_EQ (rig.page->presetList.getSelectedRow(), 3);
+    EXPECT_EQ (rig.loads, 1);
+
+    // Within a filter the row stands for its program, not its number.
+    rig.click (rig.button ("Bs"));
+    rig.clickRow (1);
+    EXPECT_EQ (rig.p().getPresetName(), "FM Bass");
+    EXPECT_EQ (rig.fseqRef(), "");
+    EXPECT_EQ (rig.page->presetList.getSelectedRow(), 1);
+}
+
+TEST (PresetBrowser, ArrowsStepThroughTheFilteredListAndWrapAround)
+{
+    PlayPageRig rig (writeThreeUserPresets);
+    auto& prev = rig.button ("<");
+    auto& next = rig.button (">");
+
+    // "<" on the first row loads the last; the list selects it without
+    // scrolling to it.
+    rig.click (prev);
+    EXPECT_EQ (rig.p().getCurrentProgram(), 34);
+    EXPECT_EQ (rig.p().getPresetName(), "charlie");
+    EXPECT_EQ (rig.page->presetList.getSelectedRow(), 34);
+    EXPECT_EQ (rig.page->presetList.getViewport()->getViewPositionY(), 0);
+    rig.click (next);
+    EXPECT_EQ (rig.p().getCurrentProgram(), 0);
+    EXPECT_EQ (rig.fseqRef(), "Quenloft");
+
+    // The current program filtered out: no row is selected and both arrows
+    // load the first row of the list.
+    rig.click (rig.button ("Bs"));
+    EXPECT_EQ (rig.page->presetList.getNumSelectedRows(), 0);
+    rig.click (prev);
+    EXPECT_EQ (rig.p().getPresetName(), "Wah Bass");
+    EXPECT_EQ (rig.fseqRef(), "Wah Wah");
+    rig.click (prev); // and now wraps to the last bass
+    EXPECT_EQ (rig.p().getPresetName(), "Odd Sub Bass");
+    rig.click (next);
+    EXPECT_EQ (rig.p().getPresetName(), "Wah Bass");
+    rig.click (next);
+    EXPECT_EQ (rig.p().getPresetName(), "FM Bass");
+    EXPECT_EQ (rig.page->presetList.getSelectedRow(), 1);
+
+    rig.click (rig.button ("All"));
+    rig.click (rig.button ("Fx"));
+    rig.page->search.setText ("scratch");
+    pumpMessages();
+    rig.click (next);
+    EXPECT_EQ (rig.p().getPresetName(), "Formant Scratch");
+    EXPECT_EQ (rig.fseqRef(), "One Two");
+}
+
+TEST (PresetBrowser, AnEmptyUserListShowsNothingAndTheArrowsDoNothing)
+{
+    PlayPageRig rig;
+    rig.clickRow (5);
+    const int loads = rig.loads;
+
+    rig.click (rig.button ("User"));
+    EXPECT_EQ (rig.page->getNumRows(), 0);
+    EXPECT_EQ (rig.page->presetList.getNumSelectedRows(), 0);
+    rig.click (rig.button ("<"));
+    rig.click (rig.button (">"));
+    EXPECT_EQ (rig.p().getCurrentProgram(), 5);
+    EXPECT_EQ (rig.loads, loads);
+}
