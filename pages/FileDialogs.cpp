@@ -2,20 +2,31 @@
 
 #include "core/fs1r/SyxExport.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace qx::fs::ui
 {
 
 namespace
 {
-    // The dialog replaces the page's previous one and opens inside the
-    // editor (the page's top-level component), as a plugin's dialog should;
-    // its result is handed on only while the page lives.
+    // Dialogs open inside the editor, as a plugin's should: the host owns
+    // the window around it. Without an editor (a page on its own), inside
+    // the page's top-level component.
+    juce::Component* dialogParent (juce::Component& owner)
+    {
+        if (auto* editor = owner.findParentComponentOfClass<juce::AudioProcessorEditor>())
+            return editor;
+        return owner.getTopLevelComponent();
+    }
+
+    // The dialog replaces the page's previous one; its result is handed on
+    // only while the page lives.
     void launch (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, const juce::String& title,
                  const juce::File& start, const juce::String& patterns, int flags,
                  std::function<void (const juce::File&)> onResult)
     {
         chooser = std::make_unique<juce::FileChooser> (title, start, patterns, true, false,
-                                                       owner.getTopLevelComponent());
+                                                       dialogParent (owner));
         chooser->launchAsync (flags, [safe = juce::Component::SafePointer<juce::Component> (&owner),
                                       onResult = std::move (onResult)] (const juce::FileChooser& fc) {
             if (safe != nullptr)
@@ -53,7 +64,8 @@ void saveSyxDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component
             });
 }
 
-void confirmSyxTarget (juce::Component& owner, const juce::File& chosen, std::function<void (const juce::File&)> write)
+void confirmSyxTarget (std::unique_ptr<QuestionBox>& question, juce::Component& owner, const juce::File& chosen,
+                       std::function<void (const juce::File&)> write)
 {
     const auto target = syx::exportTarget (chosen);
     if (target == chosen || ! target.exists())
@@ -62,21 +74,16 @@ void confirmSyxTarget (juce::Component& owner, const juce::File& chosen, std::fu
         return;
     }
 
-    // The same question the framework's own save dialog asks, so both read
-    // alike; it names the file that would really be overwritten.
-    const auto options = juce::MessageBoxOptions()
-                             .withIconType (juce::MessageBoxIconType::WarningIcon)
-                             .withTitle ("File already exists")
-                             .withMessage ("The export adds \".syx\" to the name, and there's already a file called: "
-                                           + target.getFullPathName() + "\n\nAre you sure you want to overwrite it?")
-                             .withButton ("Overwrite")
-                             .withButton ("Cancel")
-                             .withAssociatedComponent (&owner);
-    juce::AlertWindow::showAsync (options, [safe = juce::Component::SafePointer<juce::Component> (&owner), chosen,
-                                            write = std::move (write)] (int result) {
-        if (safe != nullptr && result == 1)
-            write (chosen);
-    });
+    // The framework's own save dialog asks the same way about the file it
+    // returns; this names the file that would really be overwritten.
+    QuestionBox::ask (question, *dialogParent (owner), "File already exists",
+                      "The export adds \".syx\" to the name, and there's already a file called: "
+                          + target.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+                      "Overwrite", "Cancel",
+                      [chosen, write = std::move (write)] (bool overwrite) {
+                          if (overwrite)
+                              write (chosen);
+                      });
 }
 
 } // namespace qx::fs::ui

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "pages/QuestionBox.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
 // The file dialogs of the Fseq and Utility pages. Each page keeps its last
-// dialog in one chooser member, which a new dialog replaces (closing the old
-// one); the dialogs open inside the editor, asynchronously, and their results
-// reach the page only while it still exists. A cancelled dialog does nothing.
+// dialog in one chooser member and its last question in another, which the
+// next one replaces (closing the old one); both open inside the editor,
+// asynchronously, and their results reach the page only while it still
+// exists. A cancelled dialog does nothing.
 
 namespace qx::fs::ui
 {
@@ -32,9 +35,11 @@ void saveSyxDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component
 
 // The step between the save dialog and the write. The export adds ".syx" to
 // a name typed without it, so the file written may be another than the one
-// the dialog warned about: when that file exists, the user is asked before it
-// is overwritten. write receives the chosen file when nothing is in the way
+// the dialog warned about: when that file exists, the user is asked (the
+// question held in question, which dies with the page) before it is
+// overwritten. write receives the chosen file when nothing is in the way
 // or the user agreed, and is not called when they declined.
-void confirmSyxTarget (juce::Component& owner, const juce::File& chosen, std::function<void (const juce::File&)> write);
+void confirmSyxTarget (std::unique_ptr<QuestionBox>& question, juce::Component& owner, const juce::File& chosen,
+                       std::function<void (const juce::File&)> write);
 
 } // namespace qx::fs::ui

@@ -278,7 +278,7 @@ void FseqPage::exportSyx()
 
 void FseqPage::exportTo (const juce::File& chosen)
 {
-    confirmSyxTarget (*this, chosen, [this] (const juce::File& file) {
+    confirmSyxTarget (question, *this, chosen, [this] (const juce::File& file) {
         proc.setStatus (syx::exportFseq (proc.copyCurrentFseq(), file));
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Page.h"
+#include "pages/QuestionBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -63,6 +64,8 @@ public:
     juce::Rectangle<int> vowelsLabel, pitchLabel, secondsLabel;
     juce::Rectangle<int> hintArea;
     std::unique_ptr<juce::FileChooser> chooser;
+    // The question before an export overwrites a file it was not told of.
+    std::unique_ptr<QuestionBox> question;
 
 private:
     void chooseFromLibrary();

@@ -191,7 +191,7 @@ void UtilityPage::exportVoice()
 
 void UtilityPage::exportVoiceTo (const juce::File& chosen)
 {
-    confirmSyxTarget (*this, chosen, [this] (const juce::File& file) {
+    confirmSyxTarget (question, *this, chosen, [this] (const juce::File& file) {
         proc.setStatus (syx::exportVoice (proc.copyEditVoice(), file));
     });
 }

@@ -2,6 +2,7 @@
 
 #include "core/model/VoiceData.h"
 #include "editor/Page.h"
+#include "pages/QuestionBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,6 +53,8 @@ public:
     juce::Rectangle<int> sysexArea, bankArea, systemArea, aboutArea;
     juce::Rectangle<int> sysexTextArea, aboutTextArea;
     std::unique_ptr<juce::FileChooser> chooser;
+    // The question before an export overwrites a file it was not told of.
+    std::unique_ptr<QuestionBox> question;
 
 private:
     // The bank as the list shows it, taken from the processor at every
