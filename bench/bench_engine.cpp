@@ -5,9 +5,10 @@
 // sequence, filter and effects). Run by hand on a Release build:
 //   build/bench/bench_engine
 // For instruction counts per operator and sample, one form at a time:
-//   valgrind --tool=callgrind --toggle-collect='*countedRender*' build/bench/bench_engine count FORM
-// with FORM sine, all1, all2, odd1, odd2, res1, res2, frmt, noise or worst;
-// divide the instructions by the operator-samples the program prints.
+//   valgrind --tool=callgrind --toggle-collect='*countedRender*' build/bench/bench_engine count FORM [VOICES]
+// with FORM sine, all1, all2, odd1, odd2, res1, res2, frmt, noise or worst
+// and 32 voices unless given; divide the instructions by the
+// operator-samples the program prints.
 
 #include "core/engine/Synth.h"
 #include "core/model/JsonParse.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -243,7 +245,7 @@ __attribute__ ((noinline)) void countedRender (EngineCase& c, int blocks)
     c.render (blocks);
 }
 
-int count (const char* form)
+int count (const char* form, int voices)
 {
     static const char* const forms[] = { "sine", "all1", "all2", "odd1", "odd2", "res1", "res2", "frmt" };
     const bool worst = std::strcmp (form, "worst") == 0;
@@ -255,7 +257,7 @@ int count (const char* form)
         return 2;
 
     const juce::ScopedNoDenormals noDenormals;
-    EngineCase c (worst ? busyVoice() : oneFormVoice (f), 32, worst);
+    EngineCase c (worst ? busyVoice() : oneFormVoice (f), std::clamp (voices, 1, 32), worst);
     c.render (20);
     const int blocks = (int) (fs / block);
     countedRender (c, blocks);
@@ -268,8 +270,8 @@ int count (const char* form)
 
 int main (int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp (argv[1], "count") == 0)
-        return count (argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp (argv[1], "count") == 0)
+        return count (argv[2], argc == 4 ? std::atoi (argv[3]) : 32);
     reportEngine();
     reportPresets();
     return 0;

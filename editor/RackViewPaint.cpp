@@ -123,6 +123,8 @@ void RackView::paintButtonsAndLeds (juce::Graphics& g) const
 void RackView::paintLcd (juce::Graphics& g) const
 {
     const auto glassArea = glassInHalfUnits();
+    if (glassArea.isEmpty()) // a layout without an LCD
+        return;
     if (! panelPower)
     {
         g.setColour (juce::Colour (lcdDark));

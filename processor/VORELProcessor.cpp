@@ -1,6 +1,7 @@
 #include "processor/VORELProcessor.h"
 
 #include "core/model/HostParams.h"
+#include "editor/VORELEditor.h"
 #include "processor/ResourceBundle.h"
 
 VORELProcessor::VORELProcessor()
@@ -74,7 +75,7 @@ bool VORELProcessor::producesMidi() const
 
 juce::AudioProcessorEditor* VORELProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VORELEditor (*this);
 }
 
 bool VORELProcessor::hasEditor() const

@@ -4,7 +4,9 @@
 # and builds the vowel sequences with the instrument's own code.
 # The factory presets in resources/presets are written by hand; with
 # "--render DIR" every one of them is then played through the processor into
-# DIR/<preset>.wav and its loudness, peak, spectrum and level outline printed.
+# DIR/<preset>.wav until its tail is 60 dB down, with a spectrogram beside it
+# in DIR/<preset>.png, and its loudness, peak, limiter gain reduction,
+# note-start step, spectrum and level outline are printed.
 #   bash tools/make-factory.sh [--render DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,4 +52,7 @@ if [[ -n $render ]]; then
     # Built again so the program embeds the sequences just written.
     cmake --build "$build" --target vorel_factory -j 4
     "$build/tools/vorel_factory" render "$render" resources/presets/*.json
+    for wav in "$render"/*.wav; do
+        sox "$wav" -n spectrogram -x 1200 -y 513 -z 90 -t "$(basename "$wav" .wav)" -o "${wav%.wav}.png"
+    done
 fi

@@ -108,7 +108,7 @@ void AmpEg::setup (const AmpEgData& eg, int note, int attackOffset, int decayOff
     }
 }
 
-float AmpEg::process (float dt) noexcept
+float AmpEg::advance (float dt) noexcept
 {
     if (stage >= finished)
         return -96.0f;
@@ -170,7 +170,7 @@ void FreqEg::setup (const FreqEgData& feg) noexcept
     stage = (feg.initialLevel == 0 && feg.attackLevel == 0) ? 2 : 0;
 }
 
-float FreqEg::process (float dt) noexcept
+float FreqEg::advance (float dt) noexcept
 {
     if (stage == 0)
     {

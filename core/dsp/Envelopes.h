@@ -51,7 +51,16 @@ struct AmpEg
     void setup (const AmpEgData& eg, int note, int attackOffset, int decayOffset, int releaseOffset) noexcept;
 
     // Advances by dt seconds and returns the level in dB.
-    float process (float dt) noexcept;
+    float process (float dt) noexcept
+    {
+        // Sustained at L3, nothing moves: the common case, kept inline.
+        if (stage == toL3 && level == target[2])
+            return level;
+        return advance (dt);
+    }
+
+private:
+    float advance (float dt) noexcept;
 };
 
 // Two-segment frequency envelope in semitones: initial level to attack
@@ -64,7 +73,10 @@ struct FreqEg
     float rate[2] {};   // semitones per second
 
     void setup (const FreqEgData& feg) noexcept;
-    float process (float dt) noexcept;
+    float process (float dt) noexcept { return stage == 2 ? value : advance (dt); }
+
+private:
+    float advance (float dt) noexcept;
 };
 
 // Pitch envelope of a voice in semitones: L0 to L1, L2, L3 (held while the

@@ -119,6 +119,7 @@ private:
     };
 
     CallContext call;
+    FseqFrame frame; // the sequence frame of the block being controlled
 
     void prepareCall (CallContext& cc, const VoiceData& voice, const FseqData* fseq, const PartParams& part) const noexcept;
     void setBlockLength (CallContext& cc, int samples, float dt) const noexcept;
@@ -128,7 +129,7 @@ private:
     // sixteen operators' envelopes, their frequency, shape and level laws,
     // then the filter, the pan and the end of the voice.
     BlockContext beginBlock (Voice& v, const VoiceData& voice, const FseqData* fseq, const PartParams& part,
-                             const CallContext& cc, FseqFrame& frame) noexcept;
+                             const CallContext& cc) noexcept;
     static void stepEnvelopes (Voice& v, float dt, float* freqEgSemis, float* ampEgDb) noexcept;
     void controlVoiced (Voice& v, const BlockContext& b, const float* freqEgSemis, const float* ampEgDb) noexcept;
     void controlUnvoiced (Voice& v, const BlockContext& b, const float* freqEgSemis, const float* ampEgDb) noexcept;
@@ -148,7 +149,7 @@ private:
     };
 
     // The voices are rendered in index order, in groups of the SIMD width;
-    // a group of one or two renders each voice alone.
+    // a group of one renders its voice alone.
     VoiceGroup group;
 
     void renderVoice (Voice& v, const Output& out) noexcept;

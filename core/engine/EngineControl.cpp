@@ -106,8 +106,7 @@ void Engine::control (Voice& v, const VoiceData& voice, const FseqData* fseq, co
 void Engine::controlBlock (Voice& v, const VoiceData& voice, const FseqData* fseq, const PartParams& part,
                            const CallContext& cc) noexcept
 {
-    FseqFrame frame;
-    const BlockContext b = beginBlock (v, voice, fseq, part, cc, frame);
+    const BlockContext b = beginBlock (v, voice, fseq, part, cc);
     float freqEgSemis[16], ampEgDb[16];
     stepEnvelopes (v, cc.dt, freqEgSemis, ampEgDb);
     controlVoiced (v, b, freqEgSemis, ampEgDb);
@@ -116,7 +115,7 @@ void Engine::controlBlock (Voice& v, const VoiceData& voice, const FseqData* fse
 }
 
 Engine::BlockContext Engine::beginBlock (Voice& v, const VoiceData& voice, const FseqData* fseq, const PartParams& part,
-                                         const CallContext& cc, FseqFrame& frame) noexcept
+                                         const CallContext& cc) noexcept
 {
     const float dt = cc.dt;
 

@@ -24,8 +24,9 @@ namespace
 
 void Engine::renderGroup (const int* members, int count, const Output& out) noexcept
 {
-    // One or two voices are rendered faster alone than in a group of mostly idle lanes.
-    if (count <= 2)
+    // A voice alone renders faster than a group of one; from two voices on,
+    // a group is faster (about a quarter, measured in instructions).
+    if (count <= 1)
     {
         for (int l = 0; l < count; ++l)
             renderVoice (voices[(size_t) members[l]], out);
@@ -56,18 +57,9 @@ void Engine::renderGroup (const int* members, int count, const Output& out) noex
         if (! anySounding)
             break;
 
+        group.left = out.left + pos;
+        group.right = out.right + pos;
         render (group, len);
-
-        for (int i = 0; i < len; ++i)
-        {
-            for (int l = 0; l < count; ++l)
-            {
-                if (group.sounding[l] == 0)
-                    continue;
-                out.left[pos + i] += group.outL[i][l];
-                out.right[pos + i] += group.outR[i][l];
-            }
-        }
     }
 
     storeGroup (members, count);
@@ -75,8 +67,7 @@ void Engine::renderGroup (const int* members, int count, const Output& out) noex
 
 void Engine::controlLane (Voice& v, int l, const Output& out) noexcept
 {
-    FseqFrame frame;
-    const BlockContext b = beginBlock (v, out.voice, out.fseq, out.part, call, frame);
+    const BlockContext b = beginBlock (v, out.voice, out.fseq, out.part, call);
     float freqEgSemis[16], ampEgDb[16];
     stepEnvelopes (v, call.dt, freqEgSemis, ampEgDb);
     finishBlock (v, b);

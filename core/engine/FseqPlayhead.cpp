@@ -10,16 +10,34 @@ namespace qx::fs
 
 namespace
 {
-    // std::lround (halves away from zero) without the library call: x - i is
-    // exact below 2^31, and beyond that nothing is left to round.
+    // std::lround (halves away from zero) without the library call, for a
+    // level between two frame levels: x - i is exact, as |x| < 2^31.
     std::uint8_t roundLevel (float x) noexcept
     {
-        if (! (std::abs (x) < 2.0e9f))
-            return (std::uint8_t) std::lround (x);
         int i = (int) x;
         const float rest = x - (float) i;
-        i += rest >= 0.5f ? 1 : (rest <= -0.5f ? -1 : 0);
+        i += (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
         return (std::uint8_t) i;
+    }
+
+    void lerpLevels (const std::uint8_t* p, const std::uint8_t* q, float t, std::uint8_t* out) noexcept
+    {
+        // Past a million times the distance (never between two frames) the
+        // int would overflow: the library rounds what is left.
+        if (! (std::abs (t) <= 1.0e6f))
+        {
+            for (size_t k = 0; k < 8; ++k)
+                out[k] = (std::uint8_t) std::lround ((float) p[k] + ((float) q[k] - (float) p[k]) * t);
+            return;
+        }
+        for (size_t k = 0; k < 8; ++k)
+            out[k] = roundLevel ((float) p[k] + ((float) q[k] - (float) p[k]) * t);
+    }
+
+    void lerpFreqs (const float* p, const float* q, float t, float* out) noexcept
+    {
+        for (size_t k = 0; k < 8; ++k)
+            out[k] = p[k] + (q[k] - p[k]) * t;
     }
 } // namespace
 
@@ -123,17 +141,12 @@ void readFseqFrame (const Voice& v, const FseqData& seq, bool smooth, FseqFrame&
 
     const auto& b = seq.frames[(size_t) x + 1];
     const float t = v.fseqPos - (float) x;
-    const auto lerp = [t] (float p, float q) { return p + (q - p) * t; };
-    const auto level = [t] (std::uint8_t p, std::uint8_t q) { return roundLevel ((float) p + ((float) q - (float) p) * t); };
-
-    out.pitch = lerp (a.pitch, b.pitch);
-    for (size_t k = 0; k < 8; ++k)
-    {
-        out.vFreq[k] = lerp (a.vFreq[k], b.vFreq[k]);
-        out.nFreq[k] = lerp (a.nFreq[k], b.nFreq[k]);
-        out.vLevel[k] = level (a.vLevel[k], b.vLevel[k]);
-        out.nLevel[k] = level (a.nLevel[k], b.nLevel[k]);
-    }
+    out.pitch = a.pitch + (b.pitch - a.pitch) * t;
+    // A loop per track array, which the compiler turns into vector code.
+    lerpFreqs (a.vFreq.data(), b.vFreq.data(), t, out.vFreq.data());
+    lerpFreqs (a.nFreq.data(), b.nFreq.data(), t, out.nFreq.data());
+    lerpLevels (a.vLevel.data(), b.vLevel.data(), t, out.vLevel.data());
+    lerpLevels (a.nLevel.data(), b.nLevel.data(), t, out.nLevel.data());
 }
 
 float fseqPitchOffset (float framePitchHz, int noteAssign) noexcept

@@ -152,9 +152,10 @@ struct alignas (32) VoiceGroup
     Lanes panR {};
     Masks sounding {}; // the lane's voice renders this block
 
-    // The block's output of each lane, panned.
-    alignas (32) float outL[kBlock][kMaxLanes] {};
-    alignas (32) float outR[kBlock][kMaxLanes] {};
+    // Where the block's output goes: each sounding lane's sample, panned, is
+    // added in lane order, as the voices alone would add theirs.
+    float* left = nullptr;
+    float* right = nullptr;
 
     // Shared by every lane for the whole render call.
     Form form[8] {};
@@ -181,8 +182,8 @@ struct alignas (32) VoiceGroup
 
 // One block of len samples (1..16) of a group, after every voice's own
 // control step: the operators' laws (frequency, shape, gain), then the
-// operators in algorithm order, the mix, the filter and the pan into outL
-// and outR. Each is compiled for its own instruction set; call the AVX2 one
+// operators in algorithm order, the mix, the filter and the pan, added to
+// left and right. Each is compiled for its own instruction set; call the AVX2 one
 // only where the processor has it.
 namespace sse2
 {

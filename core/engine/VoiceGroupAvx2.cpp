@@ -19,6 +19,7 @@ namespace
     {
         using F = __m256;
         using I = __m256i;
+        static constexpr int W = 8;
 
         static F load (const float* p) noexcept { return _mm256_load_ps (p); }
         static void store (float* p, F x) noexcept { _mm256_store_ps (p, x); }
@@ -67,6 +68,31 @@ namespace
         static I shl (I x) noexcept { return _mm256_slli_epi32 (x, n); }
         template <int n>
         static I shr (I x) noexcept { return _mm256_srli_epi32 (x, n); } // logical, as on uint32
+
+        // out[0..7] += rows[0..7][0], then [1] and so on to [7]: each
+        // sample's lanes in lane order, eight samples at once.
+        static void addColumns (const F* rows, float* out) noexcept
+        {
+            F t[8], u[8];
+            for (int j = 0; j < 8; j += 2)
+            {
+                t[j] = _mm256_unpacklo_ps (rows[j], rows[j + 1]);
+                t[j + 1] = _mm256_unpackhi_ps (rows[j], rows[j + 1]);
+            }
+            for (int j = 0; j < 8; j += 4)
+            {
+                u[j] = _mm256_shuffle_ps (t[j], t[j + 2], _MM_SHUFFLE (1, 0, 1, 0));
+                u[j + 1] = _mm256_shuffle_ps (t[j], t[j + 2], _MM_SHUFFLE (3, 2, 3, 2));
+                u[j + 2] = _mm256_shuffle_ps (t[j + 1], t[j + 3], _MM_SHUFFLE (1, 0, 1, 0));
+                u[j + 3] = _mm256_shuffle_ps (t[j + 1], t[j + 3], _MM_SHUFFLE (3, 2, 3, 2));
+            }
+            F acc = _mm256_loadu_ps (out);
+            for (int l = 0; l < 4; ++l)
+                acc = _mm256_add_ps (acc, _mm256_permute2f128_ps (u[l], u[l + 4], 0x20));
+            for (int l = 0; l < 4; ++l)
+                acc = _mm256_add_ps (acc, _mm256_permute2f128_ps (u[l], u[l + 4], 0x31));
+            _mm256_storeu_ps (out, acc);
+        }
 
         // The points at eight indices, split into values and steps. Loads one
         // by one: faster than the gather instruction on the processors measured.

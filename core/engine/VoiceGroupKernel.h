@@ -401,11 +401,30 @@ struct Kernel : LaneMath<S>
         if (group.filterOn)
             filterBlock (group, mono, len);
 
+        const F sounding = S::loadMask (group.sounding);
         const F panL = S::load (group.panL), panR = S::load (group.panR);
+        F y[N];
         for (int i = 0; i < len; ++i)
+            y[i] = S::and_ (S::mul (mono[i], panL), sounding);
+        addLanes (y, group.left, len);
+        for (int i = 0; i < len; ++i)
+            y[i] = S::and_ (S::mul (mono[i], panR), sounding);
+        addLanes (y, group.right, len);
+    }
+
+    // out[i] += each lane of y[i] in lane order. A lane that does not sound
+    // adds +0, which changes no sum: one that starts at +0 never becomes -0.
+    static void addLanes (const F* y, float* out, int len) noexcept
+    {
+        int i = 0;
+        for (; i + S::W <= len; i += S::W)
+            S::addColumns (y + i, out + i);
+        for (; i < len; ++i)
         {
-            S::store (group.outL[i], S::mul (mono[i], panL));
-            S::store (group.outR[i], S::mul (mono[i], panR));
+            alignas (32) float lane[S::W];
+            S::store (lane, y[i]);
+            for (int l = 0; l < S::W; ++l)
+                out[i] += lane[l];
         }
     }
 };

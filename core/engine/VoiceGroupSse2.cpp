@@ -14,6 +14,7 @@ namespace
     {
         using F = __m128;
         using I = __m128i;
+        static constexpr int W = 4;
 
         static F load (const float* p) noexcept { return _mm_load_ps (p); }
         static void store (float* p, F x) noexcept { _mm_store_ps (p, x); }
@@ -63,6 +64,20 @@ namespace
         static I shl (I x) noexcept { return _mm_slli_epi32 (x, n); }
         template <int n>
         static I shr (I x) noexcept { return _mm_srli_epi32 (x, n); } // logical, as on uint32
+
+        // out[0..3] += rows[0..3][0], then [1], [2] and [3]: each sample's
+        // lanes in lane order, four samples at once.
+        static void addColumns (const F* rows, float* out) noexcept
+        {
+            F r0 = rows[0], r1 = rows[1], r2 = rows[2], r3 = rows[3];
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            F acc = _mm_loadu_ps (out);
+            acc = _mm_add_ps (acc, r0);
+            acc = _mm_add_ps (acc, r1);
+            acc = _mm_add_ps (acc, r2);
+            acc = _mm_add_ps (acc, r3);
+            _mm_storeu_ps (out, acc);
+        }
 
         // The points at four indices, split into values and steps.
         static void gather (const Tables::Point* table, I index, F& value, F& step) noexcept

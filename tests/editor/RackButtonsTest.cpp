@@ -168,3 +168,24 @@ TEST (RackButtons, LayoutValuesNoPanelCanMeanReadAsMissing)
     rig.mouse.click (rig.at (0.0f, 20.0f));
     EXPECT_EQ (rig.sent, juce::StringArray ("enter"));
 }
+
+TEST (RackButtons, AnEmptyLayoutGivesAPanelWithNothingToClick)
+{
+    static const std::string json = "{}";
+    static const Assets bare ([] (const char* name) -> Assets::Resource {
+        if (std::strcmp (name, "ui_json") == 0)
+            return { json.data(), (int) json.size() };
+        return Assets::embedded (name);
+    });
+    RackRig rig (1600, bare);
+    rig.line1 = "P001 Init";
+    EXPECT_TRUE (rig.rack->lcdBounds().isEmpty());
+    EXPECT_TRUE (rig.picture().isValid()); // the photo alone, no dots off the glass
+    for (const juce::Point<float> at : { juce::Point<float> (0, 0), { 800, 70 }, { 1500, 140 } })
+    {
+        rig.mouse.click (at);
+        rig.mouse.doubleClick (at);
+    }
+    EXPECT_TRUE (rig.sent.isEmpty());
+    EXPECT_TRUE (rig.steps.empty());
+}

@@ -152,20 +152,11 @@ TEST (RackKnobs, DataEntryModeStepsInsteadOfMovingParameters)
     // Each data knob reports its own index.
     rig.steps.clear();
     for (const char* id : { "k1", "k3", "k4" })
-    {
-        rig.mouse.down (rig.at (rig.knob (id)));
-        rig.mouse.dragBy (0, 10);
-        rig.mouse.up();
-    }
+        rig.turn (id, 10);
     EXPECT_EQ (rig.steps, (std::vector<std::pair<int, int>> { { 0, -1 }, { 2, -1 }, { 3, -1 } }));
 
     // The small knob still moves its parameter.
-    auto* volume = rig.p().apvts.getParameter ("volume");
-    volume->setValueNotifyingHost (0.5f);
-    rig.mouse.down (rig.at (rig.knob ("volume")));
-    rig.mouse.dragBy (0, -22);
-    rig.mouse.up();
-    EXPECT_NEAR (volume->getValue(), 0.6f, 1.0e-5f);
+    EXPECT_NEAR (rig.volumeTurnedFromHalf (-22), 0.6f, 1.0e-5f);
 }
 
 TEST (RackKnobs, ABigKnobWithoutACounterIgnoresDataDrags)
@@ -173,17 +164,15 @@ TEST (RackKnobs, ABigKnobWithoutACounterIgnoresDataDrags)
     RackRig rig;
     rig.rack->knobMode = true;
     // A layout whose big knob ids do not end in 1 to 4.
+    const char* odd[] = { "k9", "k0", "k5", "big" };
+    size_t n = 0;
     for (auto& kn : rig.rack->knobs)
-        if (kn.big)
-            kn.id = kn.id == "k1" ? "k9" : "k0";
+        if (kn.big && n < 4)
+            kn.id = odd[n++];
+    ASSERT_EQ (n, 4u);
     for (const auto& kn : rig.rack->knobs)
-    {
-        if (! kn.big)
-            continue;
-        rig.mouse.down (rig.at (kn));
-        rig.mouse.dragBy (0, -100);
-        rig.mouse.up();
-    }
+        if (kn.big)
+            rig.turn (kn.id, -100);
     EXPECT_TRUE (rig.steps.empty());
     EXPECT_TRUE (rig.picture().isValid()); // and it still draws
 }

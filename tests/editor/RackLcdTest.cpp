@@ -136,12 +136,7 @@ TEST (RackLcd, PowerOffDarkensTheGlassOnly)
     for (const auto p : { g.getTopLeft(), g.getCentre(), g.getBottomRight() })
         EXPECT_LT (off.getPixelAt (p.x, p.y).getBrightness(), 0.3f) << pixel (off, p.x, p.y);
     // The knobs still turn.
-    auto* volume = rig.p().apvts.getParameter ("volume");
-    volume->setValueNotifyingHost (0.5f);
-    rig.mouse.down (rig.at (rig.knob ("volume")));
-    rig.mouse.dragBy (0, -22);
-    rig.mouse.up();
-    EXPECT_NEAR (volume->getValue(), 0.6f, 1.0e-5f);
+    EXPECT_NEAR (rig.volumeTurnedFromHalf (-22), 0.6f, 1.0e-5f);
 }
 
 TEST (RackLcd, LegendsLightFromThePartSettings)
@@ -214,11 +209,7 @@ TEST (RackLcd, PicturesOfThePanel)
 
     rig.mouse.click (rig.at (rig.button ("knob_mode")));
     for (const char* id : { "k1", "k2", "k3", "k4" })
-    {
-        rig.mouse.down (rig.at (rig.knob (id)));
-        rig.mouse.dragBy (0, -60);
-        rig.mouse.up();
-    }
+        rig.turn (id, -60);
     rig.rack->litButton = "voice";
     rig.rack->flash ("Operator", "3");
     rig.mouse.down (rig.at (rig.button ("val_up")));

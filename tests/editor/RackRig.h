@@ -62,6 +62,23 @@ struct RackRig : EditorRig
 
     juce::Image picture() { return render (*rack); }
 
+    // Presses a knob, drags it dy units down (negative: up) and lets go.
+    void turn (const juce::String& id, float dy)
+    {
+        mouse.down (at (knob (id)));
+        mouse.dragBy (0.0f, dy);
+        mouse.up();
+    }
+
+    // The volume after a drag that starts from the middle of its range.
+    float volumeTurnedFromHalf (float dy)
+    {
+        auto* volume = p().apvts.getParameter ("volume");
+        volume->setValueNotifyingHost (0.5f);
+        turn ("volume", dy);
+        return volume->getValue();
+    }
+
     std::unique_ptr<qx::fs::ui::RackView> rack;
     const qx::fs::ui::Assets& panel;
     Mouse mouse { *rack };

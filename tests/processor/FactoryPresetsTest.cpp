@@ -102,11 +102,10 @@ TEST (FactoryPresets, EveryDemoSoundsCleanlyAndTheLevelsMatch)
     {
         SCOPED_TRACE (p.getProgramName (i));
         p.setCurrentProgram (i);
-        const auto demo = p.programs[(size_t) i].data.getProperty ("demoNotes", {}).toString();
-        const auto items = vorel::test::parseDemoNotes (demo);
-        ASSERT_FALSE (items.empty());
+        const auto demo = vorel::test::presetDemo (p.programs[(size_t) i].data);
+        ASSERT_FALSE (demo.items.empty());
 
-        const auto audio = vorel::test::renderDemo (p, items, rate, vorel::test::demoTailSeconds);
+        const auto audio = vorel::test::renderDemo (p, demo, rate).audio;
         ASSERT_TRUE (vorel::test::allFinite (audio));
         EXPECT_LT (vorel::test::peak (audio), 1.0f);
         loudness.push_back (vorel::test::soundingLoudnessDb (audio, rate));

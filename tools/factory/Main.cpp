@@ -3,17 +3,19 @@
 #include "SequenceResource.h"
 #include "SoundReport.h"
 #include "TrackReport.h"
+#include "core/model/JsonParse.h"
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <iostream>
 
 // vorel_factory: makes the factory resources (tools/make-factory.sh runs it).
 //   sequences <recordings folder> <output folder>   writes fNN_*.json
 //   tracks <resource.json> [every nth frame]        prints a sequence's tracks
 //   render <output folder> <preset.json>...          plays each preset's demo
-//                                                    notes into a WAV and
-//                                                    prints its measures
+//                                                    into a WAV and prints
+//                                                    its measures
 
 namespace
 {
@@ -50,13 +52,28 @@ int renderPresets (const juce::File& out, const juce::Array<juce::File>& presets
 {
     out.createDirectory();
     int failures = 0;
+    std::vector<std::pair<double, juce::String>> loudness;
     for (const auto& preset : presets)
     {
-        const auto audio = renderPresetFile (preset);
-        const auto report = describeSound (audio, renderRate);
-        std::cout << preset.getFileNameWithoutExtension() << ": " << reportLine (report) << "\n";
-        if (! writeWav (audio, renderRate, out.getChildFile (preset.getFileNameWithoutExtension() + ".wav")))
+        const auto name = preset.getFileNameWithoutExtension();
+        const auto sequence = qx::fs::json::parse (preset.loadFileAsString()).getProperty ("fseq", {}).toString();
+        const auto take = renderPresetFile (preset, vorel::test::demoVelocity);
+        const auto report = describeSound (take, renderRate);
+        const auto hard = describeSound (renderPresetFile (preset, 127), renderRate);
+        std::cout << name << " (" << (sequence.isEmpty() ? juce::String ("no sequence") : sequence) << "): "
+                  << reportLine (report) << "\n    at velocity 127: peak " << juce::String (hard.peakDb, 1)
+                  << " dBFS, limiter " << juce::String (hard.limiterDb, 1) << " dB, note-start step "
+                  << juce::String (100.0 * hard.noteStepShare, 1) << " %\n";
+        loudness.emplace_back (report.loudnessLufs, name);
+        if (! writeWav (take.audio, renderRate, out.getChildFile (name + ".wav")))
             ++failures;
+    }
+    if (! loudness.empty())
+    {
+        const auto [quietest, loudest] = std::minmax_element (loudness.begin(), loudness.end());
+        std::cout << "loudness window " << juce::String (loudest->first - quietest->first, 1) << " dB: "
+                  << quietest->second << " " << juce::String (quietest->first, 1) << " LUFS to " << loudest->second
+                  << " " << juce::String (loudest->first, 1) << " LUFS\n";
     }
     return failures == 0 ? 0 : 1;
 }

@@ -9,14 +9,13 @@
 namespace qx::fs::factory
 {
 
-juce::AudioBuffer<float> renderPresetFile (const juce::File& presetFile)
+vorel::test::DemoTake renderPresetFile (const juce::File& presetFile, int velocity)
 {
     const auto json = json::parse (presetFile.loadFileAsString());
     VORELProcessor processor;
     processor.prepareToPlay (renderRate, vorel::test::demoBlock);
     processor.loadPresetData (presetFromJson (json));
-    const auto items = vorel::test::parseDemoNotes (json.getProperty ("demoNotes", {}).toString());
-    return vorel::test::renderDemo (processor, items, renderRate, vorel::test::demoTailSeconds);
+    return vorel::test::renderDemo (processor, vorel::test::presetDemo (json), renderRate, velocity);
 }
 
 bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file)

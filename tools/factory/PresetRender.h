@@ -1,17 +1,20 @@
 #pragma once
 
+#include "tests/support/DemoRender.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 // Hearing a preset file as the instrument plays it: the preset is loaded into
-// a processor the way a program is, and its demo notes are played.
+// a processor the way a program is, and its demo is played at a velocity
+// until its tail has died away.
 
 namespace qx::fs::factory
 {
 
 inline constexpr double renderRate = 48000.0;
 
-juce::AudioBuffer<float> renderPresetFile (const juce::File& presetFile);
+vorel::test::DemoTake renderPresetFile (const juce::File& presetFile, int velocity);
 bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file);
 
 } // namespace qx::fs::factory

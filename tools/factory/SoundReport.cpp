@@ -1,6 +1,7 @@
 #include "SoundReport.h"
 
-#include "tests/support/DemoRender.h"
+#include "tests/support/DemoMeasures.h"
+#include "tests/support/Loudness.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -50,25 +51,34 @@ namespace
     }
 } // namespace
 
-SoundReport describeSound (const juce::AudioBuffer<float>& audio, double sampleRate)
+SoundReport describeSound (const vorel::test::DemoTake& take, double sampleRate)
 {
+    using namespace vorel::test;
+    const auto& audio = take.audio;
     SoundReport report;
-    report.loudnessDb = vorel::test::soundingLoudnessDb (audio, sampleRate);
-    report.peak = vorel::test::peak (audio);
-    report.finite = vorel::test::allFinite (audio);
+    report.loudnessLufs = integratedLoudness (audio, sampleRate);
+    report.peakDb = juce::Decibels::gainToDecibels ((double) peak (audio), -200.0);
+    report.limiterDb = limiterReductionDb (audio);
+    report.noteStepShare = largestNoteStartStep (take, sampleRate);
+    report.pauseFloorDb = pauseFloorDb (audio, sampleRate);
+    report.tailSeconds = (audio.getNumSamples() - take.releasedAt) / sampleRate;
+    report.finite = allFinite (audio);
     measureSpectrum (audio, sampleRate, report);
 
     const int window = juce::roundToInt (outlineSeconds * sampleRate);
     for (int start = 0; start + window <= audio.getNumSamples(); start += window)
-        report.outlineDb.push_back (juce::roundToInt (juce::Decibels::gainToDecibels (vorel::test::rms (audio, start, start + window), -99.0)));
+        report.outlineDb.push_back (juce::roundToInt (juce::Decibels::gainToDecibels (rms (audio, start, start + window), -99.0)));
     return report;
 }
 
 juce::String reportLine (const SoundReport& report)
 {
     juce::String line;
-    line << "loudness " << juce::String (report.loudnessDb, 1) << " dB, peak " << juce::String (report.peak, 2)
-         << (report.finite ? "" : " NOT FINITE") << ", centroid " << juce::roundToInt (report.centroidHz) << " Hz, bands";
+    line << "loudness " << juce::String (report.loudnessLufs, 1) << " LUFS, peak " << juce::String (report.peakDb, 1)
+         << " dBFS, limiter " << juce::String (report.limiterDb, 1) << " dB, note-start step "
+         << juce::String (100.0 * report.noteStepShare, 1) << " %" << (report.finite ? "" : " NOT FINITE")
+         << "\n    pause floor " << juce::roundToInt (report.pauseFloorDb) << " dBFS, tail "
+         << juce::String (report.tailSeconds, 1) << " s, centroid " << juce::roundToInt (report.centroidHz) << " Hz, bands";
     for (auto share : report.bandShare)
         line << " " << juce::roundToInt (share * 100) << "%";
     line << "\n    outline";

@@ -231,7 +231,7 @@ TEST (EngineVoiceGroups, SoundBitForBitAsEveryVoiceAlone)
               }
           } },
         { "unvoiced only", unvoicedOnly },
-        { "three voices, a group with an idle lane", [] (EngineRig& r) { r.voice.feedback = 5; }, 3 },
+        { "two voices, a group of mostly idle lanes", [] (EngineRig& r) { r.voice.feedback = 5; }, 2 },
         { "five voices: a group and a voice alone", [] (EngineRig& r) { r.voice.algorithm = 20; }, 5 },
         { "again after a restart and after a new prepare", [] (EngineRig& r)
           {

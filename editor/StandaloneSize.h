@@ -1,0 +1,18 @@
+#pragma once
+
+// The editor's size in the standalone application: it opens at the size it
+// had when it last closed, else at 100 %, either way no larger than the
+// screen leaves room for; the width it takes is kept in the application's
+// settings file, next to where the framework keeps the window's position.
+// Outside the standalone application both do nothing.
+
+namespace qx::fs::ui
+{
+
+// The width to open at, within minWidth and maxWidth.
+int standaloneOpeningWidth (int minWidth, int maxWidth);
+
+// Keeps width for the next start.
+void rememberStandaloneWidth (int width);
+
+} // namespace qx::fs::ui

@@ -1,0 +1,94 @@
+#include "host/HostedPlugin.h"
+#include "support/XDesktop.h"
+
+#include <gtest/gtest.h>
+
+// The editor of the built VST3 as a DAW shows it: the host's window around
+// the plugin's view on the X display, sized by the host, opened and closed
+// again and again.
+
+namespace
+{
+void pump (int milliseconds = 50)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// The host's side of the plugin's editor, shown in a window of its own.
+std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& plugin)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    if (editor != nullptr)
+    {
+        editor->addToDesktop (0);
+        editor->setTopLeftPosition (0, 0);
+        editor->setVisible (true);
+        pump();
+    }
+    return editor;
+}
+
+// Closes the host's window as a DAW does. JUCE 7.0.5's X embedding answers a
+// resize of the plugin's window with a call posted back to itself, which
+// must not arrive after the window is gone: hide it and let the posts land.
+void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    editor->setVisible (false);
+    pump (100);
+    editor = nullptr;
+    pump (10);
+}
+} // namespace
+
+TEST (HostedEditor, OpensAtFourFifthsAndTakesOnlySizesInItsProportion)
+{
+    SKIP_UNLESS_X_DESKTOP();
+    auto plugin = vorel::test::loadVorel();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    auto editor = showEditor (*plugin);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1280, 792));
+
+    // The host asks; the plugin's view answers with the size it takes.
+    const std::pair<juce::Rectangle<int>, juce::Rectangle<int>> cases[] {
+        { { 800, 495 }, { 800, 495 } },    // 50 %
+        { { 1600, 990 }, { 1600, 990 } },  // 100 %
+        { { 2240, 1386 }, { 2240, 1386 } }, // 140 %
+        { { 3000, 1857 }, { 2240, 1386 } },
+        { { 400, 248 }, { 800, 495 } },
+    };
+    for (const auto& [asked, taken] : cases)
+    {
+        editor->setSize (asked.getWidth(), asked.getHeight());
+        pump();
+        EXPECT_EQ (editor->getBounds().withZeroOrigin(), taken) << asked.toString();
+    }
+
+    closeEditor (editor);
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+}
+
+TEST (HostedEditor, SurvivesTwentyOpenAndCloseRoundsWhilePlaying)
+{
+    SKIP_UNLESS_X_DESKTOP();
+    auto plugin = vorel::test::loadVorel();
+    ASSERT_NE (plugin, nullptr);
+
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto editor = showEditor (*plugin);
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1280);
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + round, (juce::uint8) 90), 0);
+        const auto block = vorel::test::render (*plugin, midi);
+        EXPECT_TRUE (std::isfinite (block.getMagnitude (0, block.getNumSamples())));
+
+        closeEditor (editor);
+    }
+    plugin->releaseResources();
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Starts the standalone app three times on the current X display with one
+# settings folder: the first start opens at 100 % and keeps that width in the
+# settings; a width written there is the next start's size; a width too large
+# for the screen gives the largest size that fits. Exits 77 (skipped) when
+# there is no display.
+set -u
+app="$1"
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: skipped"; exit 77; }
+
+home=$(mktemp -d)
+settings="$home/.config/VOREL.settings"
+trap 'rm -rf "$home"' EXIT
+
+# Runs the app until its window shows, quits it and prints the window's
+# "width height".
+window_size() {
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$home/log" 2>&1 &
+    local pid=$! geometry="" size=""
+    # The window shows at a small size before it takes the editor's.
+    for _ in $(seq 1 80); do
+        sleep 0.25
+        geometry=$(xwininfo -root -tree 2>/dev/null | grep '"VOREL": ("VOREL"' | grep -oE '[0-9]+x[0-9]+\+' | head -1)
+        size=${geometry%+}
+        [ -n "$size" ] && [ "${size%x*}" -ge 800 ] && break
+    done
+    # An interrupt quits the app as its own quit does: the settings are saved.
+    kill -INT "$pid" 2>/dev/null
+    for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+    kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    [ -n "$size" ] && [ "${size%x*}" -ge 800 ] || { echo "no VOREL window appeared ($size)" >&2; cat "$home/log" >&2; exit 1; }
+    echo "${size%x*} ${size#*x}"
+}
+
+remembered() { grep -oE 'name="editorWidth" val="[0-9]+"' "$settings" | grep -oE '[0-9]+"$' | tr -d '"'; }
+remember() { sed -i -E "s/(name=\"editorWidth\" val=\")[0-9]+/\1$1/" "$settings"; }
+read -r sw sh < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+
+# A screen too small for 100 % gets the largest size that fits at once.
+read -r w1 h1 < <(window_size)
+if [ "$sw" -ge 1700 ] && [ "$sh" -ge 1060 ]; then
+    [ "$(remembered)" = 1600 ] || { echo "first start kept width '$(remembered)', not 1600"; exit 1; }
+else
+    [ "$h1" -le "$sh" ] || { echo "first start ${w1}x${h1} does not fit ${sw}x${sh}"; exit 1; }
+fi
+
+r1=$(remembered)
+remember 1040
+read -r w2 h2 < <(window_size)
+[ $((w1 - w2)) -eq $((r1 - 1040)) ] || { echo "remembered $r1, then 1040, but the window went from $w1 to $w2 wide"; exit 1; }
+
+remember 2240
+read -r w3 h3 < <(window_size)
+[ "$h3" -le "$sh" ] && [ "$w3" -le "$sw" ] && [ "$w3" -ge "$w1" ] \
+    || { echo "2240 on a ${sw}x${sh} screen gave ${w3}x${h3} (100 % is ${w1}x${h1})"; exit 1; }
+
+echo "opened ${w1}x${h1}, then ${w2}x${h2} as remembered, then ${w3}x${h3} to fit ${sw}x${sh}"
