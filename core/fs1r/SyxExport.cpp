@@ -26,11 +26,16 @@ namespace
     }
 } // namespace
 
+juce::File exportTarget (const juce::File& chosen)
+{
+    return chosen.withFileExtension (".syx");
+}
+
 juce::String exportVoice (const VoiceData& voice, const juce::File& chosen)
 {
     if (chosen == juce::File())
         return {};
-    const auto target = chosen.withFileExtension (".syx");
+    const auto target = exportTarget (chosen);
     return status (writeBulk (target, voiceAddress, writeVoiceData (voice)), "Voice saved: ", target);
 }
 
@@ -38,7 +43,7 @@ juce::String exportFseq (const FseqData& seq, const juce::File& chosen)
 {
     if (chosen == juce::File())
         return {};
-    const auto target = chosen.withFileExtension (".syx");
+    const auto target = exportTarget (chosen);
     const bool ok = ! seq.frames.empty() && writeBulk (target, fseqAddress, writeFseqData (seq));
     return status (ok, "Fseq saved: ", target);
 }

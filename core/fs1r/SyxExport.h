@@ -12,6 +12,11 @@
 namespace qx::fs::syx
 {
 
+// The file an export writes for the file a dialog returned: its extension
+// replaced by (or given) ".syx". The dialogs ask before this replaces an
+// existing file that the dialog itself did not warn about.
+juce::File exportTarget (const juce::File& chosen);
+
 // "Voice saved: <file>" or "Could not save <file>". An empty path (a
 // cancelled dialog) writes nothing and gives an empty text.
 juce::String exportVoice (const VoiceData& voice, const juce::File& chosen);
