@@ -105,4 +105,9 @@ void section (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& tit
     g.drawText (title, r.getX() + 12, r.getY() + 6, r.getWidth() - 24, 18, juce::Justification::centredLeft, true);
 }
 
+juce::Rectangle<int> sectionContent (juce::Rectangle<int> r)
+{
+    return { r.getX() + 10, r.getY() + 34, std::max (r.getWidth() - 20, 0), std::max (r.getHeight() - 40, 0) };
+}
+
 } // namespace qx::fs::ui

@@ -52,6 +52,10 @@ juce::Font font (float height, bool bold);
 // A rounded panel with a title band behind a group of widgets.
 void section (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title);
 
+// Where a section's widgets go: 10 in from its sides, below its title band
+// (34) and 6 above its bottom; never negative.
+juce::Rectangle<int> sectionContent (juce::Rectangle<int> r);
+
 // The five columns of a character in the LCD's 5 x 7 dot font, left to
 // right; bit 0 is the top row. Control characters get the blank cell, codes
 // above 0x7E the "?".

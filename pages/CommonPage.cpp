@@ -10,12 +10,6 @@ namespace qx::fs::ui
 namespace
 {
 
-// Where a panel's widgets go: inside its edges, below its title band.
-juce::Rectangle<int> contentOf (juce::Rectangle<int> box)
-{
-    return { box.getX() + 10, box.getY() + 34, std::max (box.getWidth() - 20, 0), std::max (box.getHeight() - 40, 0) };
-}
-
 // Fields in rows of `columns`, each `pitch` below the last, `gap` apart
 // across the width of area; the first row at top.
 void grid (const std::vector<NumField*>& cells, juce::Rectangle<int> area, int top, int columns, int gap, int pitch,
@@ -77,14 +71,14 @@ void CommonPage::resized()
     knobBox = r;
 
     {
-        auto a = contentOf (pitchBox);
+        auto a = sectionContent (pitchBox);
         const auto row = a.removeFromBottom (40);
         a.removeFromBottom (8);
         pitchEg.setBounds (a);
         grid (sub (0, lfo1Start), a, row.getY(), 3, 10, 50, 40);
     }
     {
-        auto a = contentOf (lfoBox);
+        auto a = sectionContent (lfoBox);
         const auto top = a.removeFromTop (96);
         grid (sub (lfo1Start, lfo2Start), a, top.getY(), 4, 8, 48, 40);
         a.removeFromTop (6);
@@ -92,14 +86,14 @@ void CommonPage::resized()
         grid (sub (lfo2Start, filterStart), a, lfo2Title.getBottom(), 4, 8, 48, 40);
     }
     {
-        auto a = contentOf (filterBox);
+        auto a = sectionContent (filterBox);
         const auto top = a.removeFromTop (150);
         grid (sub (filterStart, knobStart), a, top.getY(), 4, 10, 50, 40);
         a.removeFromTop (6);
         filterEg.setBounds (a);
     }
 
-    auto k = contentOf (knobBox);
+    auto k = sectionContent (knobBox);
     const auto matrix = [this, &k] (int first, juce::Rectangle<int>& title, std::array<juce::Rectangle<int>, 5>& cells) {
         title = k.removeFromTop (18);
         for (int s = 0; s < 5; ++s)

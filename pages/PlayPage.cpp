@@ -296,6 +296,11 @@ void PlayPage::timerCallback()
 
 void PlayPage::save()
 {
+    if (auto* open = saveDialog.getComponent())
+    {
+        open->toFront (true);
+        return;
+    }
     juce::Component::SafePointer<PlayPage> page (this);
     saveDialog = askPresetName (*this, proc.getPresetName(), [page] (const juce::String& name) {
         if (page == nullptr)

@@ -52,6 +52,12 @@ void QuestionBox::resized()
     yesButton.setBounds (buttons.removeFromRight (120));
 }
 
+void QuestionBox::parentSizeChanged()
+{
+    if (auto* parent = getParentComponent())
+        setBounds (parent->getLocalBounds());
+}
+
 void QuestionBox::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (veil));

@@ -29,6 +29,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    // Keeps covering the editor when the window is resized.
+    void parentSizeChanged() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
     const juce::String title, message;

@@ -29,6 +29,42 @@ int meterColumns (const juce::Image& image, juce::Rectangle<int> card, int rowFr
 
 } // namespace
 
+TEST (PlayPage, ColumnsAndWidgetsAreLaidOutOnThePage)
+{
+    PlayPageRig rig;
+    auto& page = *rig.page;
+    using R = juce::Rectangle<int>;
+    struct Case
+    {
+        const char* what;
+        R actual, expected;
+    };
+    const Case cases[] {
+        { "presets", page.presetsArea, { 12, 12, 360, 696 } },
+        { "middle", page.middleArea, { 384, 12, 772, 696 } },
+        { "perform", page.performArea, { 1168, 12, 420, 696 } },
+        { "search", page.search.getBounds(), { 22, 46, 340, 28 } },
+        { "All", page.categoryButtons[0]->getBounds(), { 22, 82, 64, 23 } },
+        { "Ky", page.categoryButtons[4]->getBounds(), { 294, 82, 64, 23 } },
+        { "User", page.categoryButtons[8]->getBounds(), { 226, 109, 64, 23 } },
+        { "list", page.presetList.getBounds(), { 22, 142, 340, 520 } },
+        { "<", page.prevButton.getBounds(), { 22, 670, 44, 32 } },
+        { ">", page.nextButton.getBounds(), { 72, 670, 44, 32 } },
+        { "Save as", page.saveButton.getBounds(), { 122, 670, 240, 32 } },
+        { "graph", page.algoView.getBounds(), { 384, 12, 772, 330 } },
+        { "spectrum", page.scope.getBounds(), { 384, 352, 772, 272 } },
+        { "card 1", page.cardAreas[0], { 384, 634, 89, 74 } },
+        { "card 8", page.cardAreas[7], { 384 + 97 * 7, 634, 89, 74 } },
+        { "sequence", page.fseqView->getBounds(), { 1178, 46, 400, 240 } },
+        { "fseq box", page.fseqBox->getBounds(), { 1178, 294, 150, 44 } },
+        { "menu", page.library->getBounds(), { 1336, 310, 242, 28 } },
+        { "knob 1", page.knobs[0]->getBounds(), { 1178, 350, 95, 92 } },
+        { "knob 8", page.knobs[7]->getBounds(), { 1178 + 303, 448, 95, 92 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.actual, c.expected) << c.what;
+}
+
 TEST (PlayPage, OperatorCardsShowFormFrequencyAndTwoMeters)
 {
     PlayPageRig rig;

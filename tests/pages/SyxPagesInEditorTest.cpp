@@ -51,6 +51,8 @@ TEST (SyxPagesInEditor, TheExportQuestionCoversTheWholeEditor)
     EXPECT_EQ (page.question->getParentComponent(), &ed.e());
     EXPECT_EQ (page.question->getBounds(), ed.e().getLocalBounds());
     savePicture (render (ed.e()), "editor_export_question", "pages");
+    ed.e().setSize (1600, 990);
+    EXPECT_EQ (page.question->getBounds(), ed.e().getLocalBounds());
     page.question->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_FALSE (page.question->isVisible());
     EXPECT_EQ (folder.dir.getChildFile ("voice.syx").getSize(), 1);
