@@ -141,10 +141,12 @@ def image_size(path):
     return int(out[0]), int(out[1])
 
 
-def run(cmd, cwd=None):
-    result = subprocess.run(cmd, cwd=cwd, capture_output=True, text=True)
-    if result.returncode != 0:
-        fail(f"{' '.join(cmd)} failed:\n{result.stderr[-3000:]}")
+def run(cmd, cwd=None, attempts=1):
+    for _ in range(attempts):
+        result = subprocess.run(cmd, cwd=cwd, capture_output=True, text=True)
+        if result.returncode == 0:
+            return
+    fail(f"{' '.join(cmd)} failed:\n{result.stderr[-3000:]}")
 
 
 def lum(px, i):
@@ -165,7 +167,9 @@ class Renderer:
         # threshold, edges are sampled up to 9 x 9 times a pixel.
         cmd += ["+A0.3", "+AM2", "+R2"] if fast else ["+A0.15", "+AM2", "+R3"]
         cmd += [f"Declare={k}={v}" for k, v in declares.items()]
-        run(cmd, cwd=self.work)
+        # On a busy machine POV-Ray now and then gives up starting its
+        # threads; the same render is simply tried again.
+        run(cmd, cwd=self.work, attempts=3)
         return os.path.join(self.work, name)
 
     def cell(self, name, sprite, x, y, **declares):
@@ -196,10 +200,23 @@ def centroid(path, around=None, radius=40):
 
 # ---- composition ----------------------------------------------------------
 
-def shadow_alpha(shaded, base):
+def shadow_alpha(shaded, base, side):
     """The darkening an object's shadow brings to the panel, as the alpha of
-    black: a plain face with the shadow (object hidden) against the bare face."""
-    return [1.0 - min(1.0, lum(shaded, i) / max(lum(base, i), 1e-3)) for i in range(0, len(base), 4)]
+    black: a plain face with the shadow (object hidden) against the bare face.
+    The shadow fades out over the outer tenth of the cell, so no cell edge
+    shows where a long shadow would be cut."""
+    margin = side * 0.1
+
+    def fade(d):
+        t = min(1.0, (d + 0.5) / margin)
+        return t * t * (3 - 2 * t)
+
+    out = []
+    for n in range(side * side):
+        x, y = n % side, n // side
+        window = fade(min(x, side - 1 - x)) * fade(min(y, side - 1 - y))
+        out.append(window * (1.0 - min(1.0, lum(shaded, n * 4) / max(lum(base, n * 4), 1e-3))))
+    return out
 
 
 def over_shadow(obj, shadow):
@@ -234,6 +251,25 @@ def blur(values, w, h, passes):
     return a
 
 
+def gaussian(values, w, h, sigma):
+    """Separable Gaussian blur; what falls off the edges is lost."""
+    reach = int(3 * sigma)
+    kernel = [math.exp(-(d * d) / (2 * sigma * sigma)) for d in range(-reach, reach + 1)]
+    total = sum(kernel)
+    kernel = [k / total for k in kernel]
+    rows = [0.0] * (w * h)
+    for y in range(h):
+        for x in range(w):
+            rows[y * w + x] = sum(kernel[d + reach] * values[y * w + x + d]
+                                  for d in range(-reach, reach + 1) if 0 <= x + d < w)
+    out = [0.0] * (w * h)
+    for y in range(h):
+        for x in range(w):
+            out[y * w + x] = sum(kernel[d + reach] * rows[(y + d) * w + x]
+                                 for d in range(-reach, reach + 1) if 0 <= y + d < h)
+    return out
+
+
 def change_mask(one, other, w, h, threshold=3, grow=2, soften=2):
     """Where two renders of one camera differ, grown by a few pixels and
     softened, so a patch cut with it blends into the photo around it."""
@@ -264,7 +300,7 @@ def glow_under(lens, lit, dark, w, h, colour, strength):
     """Puts the halo of a lit lamp under its lens patch: the light the lens
     gives off, blurred wide, as a coloured veil over the panel."""
     light = [max(0.0, (lit[i * 4 + 1] - dark[i * 4 + 1]) / 255.0) for i in range(w * h)]
-    halo = blur(light, w, h, 12)
+    halo = gaussian(light, w, h, 7.0)
     peak = max(halo) or 1.0
     out = bytearray(lens)
     for n in range(w * h):
@@ -313,7 +349,7 @@ def make_knob_sheet(r, layout, kind, pool):
     base = pixels(r.cell(f"knob_{kind}_base.png", sprite, knob["x"], knob["y"], CATCHER=1))[2]
     shaded = pixels(r.cell(f"knob_{kind}_shadow.png", sprite, knob["x"], knob["y"], CATCHER=1,
                            KNOB=KNOB_KIND[kind], GHOST=1))[2]
-    shadow = shadow_alpha(shaded, base)
+    shadow = shadow_alpha(shaded, base, size)
     cells = list(pool.map(lambda k: knob_frame(r, sprite, knob, kind, k, shadow), range(frames)))
     sheet_w = cols * size
     sheet = bytearray(sheet_w * rows * size * 4)
@@ -344,7 +380,7 @@ def make_led(r, layout):
     dark = pixels(r.cell("led_dark.png", sprite, led["x"], led["y"]))[2]
     lit = pixels(r.cell("led_lit.png", sprite, led["x"], led["y"], LIT=0))[2]
     lens = patch(lit, change_mask(dark, lit, side, side))
-    write_png(os.path.join(OUT, "led_on.png"), side, side, glow_under(lens, lit, dark, side, side, (205, 255, 92), 0.55))
+    write_png(os.path.join(OUT, "led_on.png"), side, side, glow_under(lens, lit, dark, side, side, (170, 240, 60), 0.75))
 
 
 # ---- checks -----------------------------------------------------------------
@@ -375,23 +411,38 @@ def check(r, layout):
         want = layout.project(glass[corner[0]], glass[corner[1]], GLASS_DEPTH)
         expect_at(f"photo, LCD glass corner {corner}", centroid(probe, want), want)
 
+    def expect_clear_borders(name, side):
+        """Every cell of a sheet transparent along its border: a sprite whose
+        edge shows would draw a visible square on the photo."""
+        w, h, px = pixels(os.path.join(OUT, name))
+        worst = 0
+        for cy in range(0, h - side + 1, side):
+            for cx in range(0, w - side + 1, side):
+                for t in range(side):
+                    for x, y in ((cx + t, cy), (cx + t, cy + side - 1), (cx, cy + t), (cx + side - 1, cy + t)):
+                        worst = max(worst, px[(y * w + x) * 4 + 3])
+        if worst > 2:
+            faults.append(f"{name}: a cell's border is not transparent (alpha {worst})")
+
     for kind in ("big", "small"):
         sprite = layout.sprites["knob_" + kind]
         size, frames, cols = int(sprite["size"]), int(sprite["frames"]), int(sprite["cols"])
         expect_size(f"knob_{kind}.png", cols * size, -(-frames // cols) * size)
+        expect_clear_borders(f"knob_{kind}.png", size)
         _, knob = first(layout.panel["knobs"], kind)
         anchor = (sprite["anchorX"], sprite["anchorY"])
         expect_at(f"knob {kind} frame 0 pivot",
                   centroid(r.cell(f"probe_{kind}.png", sprite, knob["x"], knob["y"], PROBE=1)), anchor)
         # frame k turns the pointer k / frames of a turn clockwise from twelve
+        axis = centroid(r.cell(f"probe_{kind}_axis.png", sprite, knob["x"], knob["y"], PROBE=3, KNOB=KNOB_KIND[kind]))
         for frame in (0, frames // 4, frames // 2):
             angle = math.radians(frame * FRAMES_TURN / frames)
             tip = centroid(r.cell(f"probe_{kind}_tip.png", sprite, knob["x"], knob["y"], PROBE=2,
                                   KNOB=KNOB_KIND[kind], ANGLE=frame * FRAMES_TURN / frames))
-            if tip is None:
+            if tip is None or axis is None:
                 faults.append(f"knob {kind} frame {frame}: pointer tip out of the cell")
                 continue
-            heading = math.atan2(tip[0] - anchor[0], -(tip[1] - anchor[1]))
+            heading = math.atan2(tip[0] - axis[0], -(tip[1] - axis[1]))
             if abs((heading - angle + math.pi) % (2 * math.pi) - math.pi) > math.radians(12):
                 faults.append(f"knob {kind} frame {frame}: pointer at {math.degrees(heading):.0f} degrees")
 
@@ -400,6 +451,7 @@ def check(r, layout):
         side, ax, ay = layout.pixel_anchor(sprite)
         for state in ("up", "down"):
             expect_size(f"btn_{kind}_{state}.png", side, side)
+            expect_clear_borders(f"btn_{kind}_{state}.png", side)
         _, button = first(layout.panel["buttons"], kind)
         expect_at(f"{kind} button pivot",
                   centroid(r.cell(f"probe_{kind}.png", sprite, button["x"], button["y"], PROBE=1)), (ax, ay))
@@ -407,6 +459,7 @@ def check(r, layout):
     sprite = layout.sprites["led_on"]
     side, ax, ay = layout.pixel_anchor(sprite)
     expect_size("led_on.png", side, side)
+    expect_clear_borders("led_on.png", side)
     led = layout.panel["leds"][0]
     expect_at("LED pivot", centroid(r.cell("probe_led.png", sprite, led["x"], led["y"], PROBE=1)), (ax, ay))
     return faults

@@ -16,7 +16,8 @@
 //   CATCHER  1 puts a plain matte face in place of the panel, on which the
 //            knob's shadow is measured whatever the print under it
 //   PROBE    1 renders only small white balls on the points the projection
-//            is checked with; 2 only the tip of the knob's pointer
+//            is checked with; 2 only the tip of the knob's pointer, 3 the
+//            knob's axis at the same height
 //   GLASS    depth of the LCD glass behind the face
 #version 3.7;
 global_settings { assumed_gamma 1.0 max_trace_level 8 }
@@ -81,6 +82,8 @@ background { rgbt <0, 0, 0, 1> }
     #end
 #elseif (PROBE = 2)
     sphere { <0, 5, -KnobH[KNOB]>, 0.45 texture { T_Probe } KnobTurn(ANGLE) translate Pivot }
+#elseif (PROBE = 3)
+    sphere { <0, 0, -KnobH[KNOB]>, 0.45 texture { T_Probe } translate Pivot }
 #else
     // ---- light: a wide softbox above the camera and a weak fill ---------
     light_source {
@@ -152,7 +155,11 @@ background { rgbt <0, 0, 0, 1> }
     }
     // behind the panel, seen through holes and below its lower edge
     plane { z, 7 texture { T_Dark } }
-    box { <-10, -PanelH - 20, 1.7>, <PanelW + 10, -PanelH - 0.6, 7> texture { T_Dark } }
+    // the rail under the unit, in the unit's shadow
+    box {
+        <-10, -PanelH - 20, 1.7>, <PanelW + 10, -PanelH - 0.6, 7>
+        texture { pigment { rgb <0.012, 0.014, 0.018> } finish { ambient 0.2 diffuse 0.6 specular 0.1 roughness 0.02 } }
+    }
 
     object { Print }
     Logos()
@@ -161,7 +168,11 @@ background { rgbt <0, 0, 0, 1> }
     #local I = 0;
     #while (I < ButtonCount)
         #if (ButtonKind[I] < 2)
-            #if (ButtonKind[I] = 0) #local Cap = T_CapGrey; #else #local Cap = T_CapBlack; #end
+            #if (ButtonKind[I] = 0)
+                #if (I = PRESS) #local Cap = T_CapGreyPressed; #else #local Cap = T_CapGrey; #end
+            #else
+                #if (I = PRESS) #local Cap = T_CapBlackPressed; #else #local Cap = T_CapBlack; #end
+            #end
             #local N = strlen(ButtonId[I]);
             #local Sign = 0;
             #if (N > 3)
@@ -169,7 +180,7 @@ background { rgbt <0, 0, 0, 1> }
                 #if (strcmp(substr(ButtonId[I], N - 2, 3), "_up") = 0) #local Sign = 1; #end
             #end
             object {
-                ButtonCap(ButtonD[I] / 2, (I = PRESS ? -0.6 : 2.0), Cap, Sign)
+                ButtonCap(ButtonD[I] / 2, (I = PRESS ? -0.9 : 2.0), Cap, Sign)
                 translate Pt(ButtonX[I], ButtonY[I], 0)
             }
         #end
