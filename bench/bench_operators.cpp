@@ -1,6 +1,7 @@
 // Cost of one voiced and one unvoiced operator per sample, driven as the
-// engine drives them: set up once per 16-sample control block, ticked every
-// sample. Three figures per kind: one operator alone with its set-up, its
+// engine drives a voice alone: set up once per 16-sample control block (an
+// unvoiced operator's band once, its centre per block), ticked every sample
+// with the tables fetched once. Three figures per kind: one operator alone with its set-up, its
 // ticks alone, and one operator's share when eight run side by side as in a
 // voice (where independent operators overlap in the processor).
 // Run a Release build: build-rel/bench/bench_operators
@@ -38,6 +39,7 @@ struct Band
     const char* name;
     float centre;
     int band, skirt, resonance;
+    qx::fs::NoiseOperator::Band shape {}; // worked out once, as the engine does per render call
 };
 
 // A modulation input that does not depend on the operator's own output, as
@@ -67,11 +69,11 @@ void setup (qx::fs::FormOperator& op, const Shape& s, int block, int k)
 
 void setup (qx::fs::NoiseOperator& op, const Band& b, int block, int k)
 {
-    op.setup (b.centre * wobble (block) * (1.0f + 0.13f * static_cast<float> (k)), b.band, b.skirt, b.resonance, fs);
+    op.setup (b.shape, b.centre * wobble (block) * (1.0f + 0.13f * static_cast<float> (k)), fs);
 }
 
-float tick (qx::fs::FormOperator& op, float pm) { return op.tick (pm); }
-float tick (qx::fs::NoiseOperator& op, float) { return op.tick(); }
+float tick (const qx::fs::Tables& t, qx::fs::FormOperator& op, float pm) { return op.tick (t, pm); }
+float tick (const qx::fs::Tables& t, qx::fs::NoiseOperator& op, float) { return op.tick (t); }
 
 // Median nanoseconds per operator and sample over several runs of `count`
 // operators, each set up every block when everyBlock is true.
@@ -86,6 +88,7 @@ double nsPerSample (const Settings& settings, int count, bool everyBlock)
         setup (ops[(size_t) k], settings, 0, k);
     }
     const float* pm = modulation().data();
+    const qx::fs::Tables& tables = qx::fs::Tables::get();
 
     std::vector<double> results;
     for (int r = 0; r < runs; ++r)
@@ -100,7 +103,7 @@ double nsPerSample (const Settings& settings, int count, bool everyBlock)
             const float* in = pm + (b % 64) * blockSize;
             for (int i = 0; i < blockSize; ++i)
                 for (int k = 0; k < count; ++k)
-                    acc += tick (ops[(size_t) k], in[i]);
+                    acc += tick (tables, ops[(size_t) k], in[i]);
         }
         const auto end = std::chrono::steady_clock::now();
         sink = sink + acc;
@@ -129,8 +132,10 @@ int main()
                             Shape { "voiced res1", 5, 220.0f, 0.0f, 4, 0.0f, 3 },
                             Shape { "voiced frmt", 7, 800.0f, 220.0f, 0, 120.0f, 3 } })
         report<qx::fs::FormOperator> (s);
-    for (const Band& b : { Band { "unvoiced noise", 2000.0f, 30, 0, 0 },
-                           Band { "unvoiced noise+tone", 2000.0f, 30, 2, 6 } })
+    for (Band b : { Band { "unvoiced noise", 2000.0f, 30, 0, 0 }, Band { "unvoiced noise+tone", 2000.0f, 30, 2, 6 } })
+    {
+        b.shape = qx::fs::NoiseOperator::bandShape (b.band, b.skirt, b.resonance, fs);
         report<qx::fs::NoiseOperator> (b);
+    }
     return 0;
 }

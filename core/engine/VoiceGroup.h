@@ -145,12 +145,12 @@ struct alignas (32) VoiceGroup
     Voiced voiced[8] {};
     Unvoiced unvoiced[8] {};
     Voices voices {};
-    Lanes fbHist[2] {};
-    Lanes filterState[5] {};
-    Lanes filterCoef[7] {};
-    Lanes panL {};
-    Lanes panR {};
-    Masks sounding {}; // the lane's voice renders this block
+    alignas (32) Lanes fbHist[2] {};
+    alignas (32) Lanes filterState[5] {};
+    alignas (32) Lanes filterCoef[7] {};
+    alignas (32) Lanes panL {};
+    alignas (32) Lanes panR {};
+    alignas (32) Masks sounding {}; // the lane's voice renders this block
 
     // Where the block's output goes: each sounding lane's sample, panned, is
     // added in lane order, as the voices alone would add theirs.
