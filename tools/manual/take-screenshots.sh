@@ -4,6 +4,8 @@
 #   bash tools/manual/take-screenshots.sh                 take them from the editor
 #   bash tools/manual/take-screenshots.sh --placeholders  stand-in pictures of the same names and sizes
 #
+# VOREL_SCREENSHOT_BUILD names a build folder to use instead of build-screenshots.
+#
 # Taking them builds the offline snapshot host (tools/manual/SnapshotHost.cpp),
 # which opens the real editor on a processor that it renders in real time on
 # a thread of its own, so that a held chord lights the meters and the keys as
@@ -23,21 +25,21 @@ quality=86
 # One row per picture: file | preset | page | operator | unvoiced | keys |
 # crop x y w h in canvas units (the snapshot is twice as large) | what it shows.
 # Presets count from 0 in the factory list: 0 Talking Formants, 4 Vowel
-# Choir, 7 Whisper Pad, 17 Formant Lead, 19 Res Brass. Rows with the same
-# five settings share one snapshot.
+# Choir, 7 Whisper Pad, 13 Glass Choir, 17 Formant Lead, 19 Res Brass.
+# Rows with the same five settings share one snapshot.
 shots=(
     "overview.jpg|4|0|1|0|1|0 0 1600 990|the whole editor"
     "front-panel.jpg|4|0|1|0|1|0 0 1600 148|the whole front panel"
-    "front-controls.jpg|4|0|1|0|1|270 0 600 148|the LCD and the button block of the front panel"
-    "front-knobs.jpg|4|0|1|0|1|915 0 565 148|the big knobs, the knob mode switch and the power switch"
+    "front-controls.jpg|4|0|1|0|1|270 0 585 148|the LCD and the button block of the front panel"
+    "front-knobs.jpg|4|0|1|0|1|935 0 545 148|the big knobs, the knob mode switch and the power switch"
     "keyboard.jpg|4|0|1|0|1|0 908 1600 82|the keyboard strip and the status line"
-    "play-page.jpg|0|0|1|0|1|0 148 1600 760|the Play page"
+    "play-page.jpg|13|0|1|0|1|0 148 1600 760|the Play page"
     "algorithm.jpg|19|1|1|0|1|22 282 500 558|an algorithm graph"
     "voice-page.jpg|19|1|1|0|0|0 148 1600 760|the Voice page"
     "operator-voiced.jpg|0|2|1|0|0|0 148 1600 760|the Operator page, voiced side"
     "operator-unvoiced.jpg|7|2|1|1|0|0 148 1600 760|the Operator page, unvoiced side"
     "common-page.jpg|19|3|1|0|0|0 148 1600 760|the Common page"
-    "knob-matrix.jpg|19|3|1|0|0|1101 200 487 290|the Formant and FM knob matrices"
+    "knob-matrix.jpg|19|3|1|0|0|1101 200 487 462|the Formant and FM knob matrices"
     "fseq-page.jpg|0|4|1|0|1|0 148 1600 760|the Fseq page"
     "fseq-tools.jpg|0|4|1|0|1|0 589 1600 319|the lower part of the Fseq page"
     "perform-page.jpg|17|5|1|0|0|0 148 1600 760|the Perform page"
@@ -75,7 +77,7 @@ placeholders() {
 }
 
 take() {
-    local build=build-screenshots
+    local build=${VOREL_SCREENSHOT_BUILD:-build-screenshots}
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOREL_BUILD_TESTS=OFF -DVOREL_BUILD_TOOLS=ON
     cmake --build "$build" --target vorel_snapshots -j3
     local host="$build/tools/vorel_snapshots"
