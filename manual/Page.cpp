@@ -260,6 +260,8 @@ void Page::drawImage (juce::Graphics& g, const Block& block, float top, float cw
 
     const auto area = shownImageArea (image, top, cw);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    // Images take the opacity of the colour last set, which may be a faint rule's.
+    g.setOpacity (1.0f);
     g.drawImage (image, area);
     g.setColour (theme.line);
     g.drawRect (area, 1.0f);

@@ -122,3 +122,19 @@ TEST (ManualPage, LaysOutAndDrawsMalformedTexts)
         EXPECT_EQ (image.getWidth(), 640) << text;
     }
 }
+
+TEST (ManualPage, DrawsPicturesAtFullStrengthWhateverWasDrawnBefore)
+{
+    // The editor's rules are faint white; the framework draws an image with
+    // the opacity of the colour last set, and a heading's text leaves the
+    // rule's colour behind.
+    auto theme = plainTheme();
+    theme.line = juce::Colour (0x22ffffff);
+    const auto picture = pictureOf (300, 100);
+    Page page (theme, [&picture] (const juce::String&) { return picture; });
+    page.blocks = qx::manual::parse ("## Section\n![Small](img/small.png)");
+    page.layoutFor (1000);
+    const auto image = manualtest::render (page);
+
+    EXPECT_EQ (image.getPixelAt (36 + 150, (int) page.tops[1] + 50), juce::Colours::blue);
+}

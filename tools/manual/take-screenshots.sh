@@ -4,7 +4,8 @@
 #   bash tools/manual/take-screenshots.sh                 take them from the editor
 #   bash tools/manual/take-screenshots.sh --placeholders  stand-in pictures of the same names and sizes
 #
-# VOREL_SCREENSHOT_BUILD names a build folder to use instead of build-screenshots.
+# VOREL_SCREENSHOT_BUILD names a build folder, configured with VOREL_BUILD_TOOLS=ON,
+# to use as it is instead of build-screenshots.
 #
 # Taking them builds the offline snapshot host (tools/manual/SnapshotHost.cpp),
 # which opens the real editor on a processor that it renders in real time on
@@ -77,8 +78,11 @@ placeholders() {
 }
 
 take() {
-    local build=${VOREL_SCREENSHOT_BUILD:-build-screenshots}
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOREL_BUILD_TESTS=OFF -DVOREL_BUILD_TOOLS=ON
+    local build=${VOREL_SCREENSHOT_BUILD:-}
+    if [ -z "$build" ]; then
+        build=build-screenshots
+        cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOREL_BUILD_TESTS=OFF -DVOREL_BUILD_TOOLS=ON
+    fi
     cmake --build "$build" --target vorel_snapshots -j3
     local host="$build/tools/vorel_snapshots"
 
