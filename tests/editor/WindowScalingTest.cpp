@@ -30,9 +30,9 @@ struct OnScreen
     void drag (juce::Point<float> at, juce::Point<float> by)
     {
         const auto time = juce::Time::currentTimeMillis();
-        const auto send = [this] (juce::Point<float> p, juce::ModifierKeys mods, juce::int64 t) {
+        const auto send = [this] (juce::Point<float> p, juce::ModifierKeys mods, juce::int64 when) {
             peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                                     juce::MouseInputSource::defaultPressure, 0.0f, t);
+                                     juce::MouseInputSource::defaultPressure, 0.0f, when);
         };
         send (at, juce::ModifierKeys::leftButtonModifier, time);
         if (by != juce::Point<float>())

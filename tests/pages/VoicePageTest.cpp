@@ -78,7 +78,9 @@ TEST (VoicePage, LaysOutItsPanelsAndBothTablesOnTheEditorsPage)
         const auto cell = page.fields[i]->getBounds();
         EXPECT_TRUE ((i < 92 ? page.voicedArea : page.unvoicedArea).contains (cell)) << "cell " << i;
         if (i + 1 < page.fields.size())
+        {
             EXPECT_FALSE (cell.intersects (page.fields[i + 1]->getBounds())) << "cells " << i << " and " << i + 1;
+        }
     }
 }
 
@@ -307,8 +309,8 @@ TEST (VoicePage, ThePickerSetsTheAlgorithmAndCloses)
     const qx::fs::ui::AlgoGeometry geo ({ 18.0f, 36.0f, 500.0f - 36.0f, 558.0f - 66.0f }, 11, false);
     for (int op = 0; op < 8; ++op)
     {
-        const auto box = geo.box (op);
-        EXPECT_TRUE (inked (graph.getPixelAt ((int) box.getCentreX(), (int) (box.getY() + 0.8f)), 0.65f)) << "box " << op + 1;
+        const auto cell = geo.box (op);
+        EXPECT_TRUE (inked (graph.getPixelAt ((int) cell.getCentreX(), (int) (cell.getY() + 0.8f)), 0.65f)) << "box " << op + 1;
     }
     EXPECT_NE (graph.getPixelAt ((int) geo.box (0).getCentreX(), (int) (geo.box (0).getY() + 0.8f)),
                graphBefore.getPixelAt ((int) geo.box (0).getCentreX(), (int) (geo.box (0).getY() + 0.8f)));

@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 // Points XDG_CONFIG_HOME at an empty folder of its own for the whole test
 // program, so no processor built by a test lists the user's own presets, and
@@ -34,8 +35,11 @@ public:
     }
 
 private:
+    // Named after the process: test programs run side by side, and two of
+    // them asking for "a name nobody uses yet" at once would get the same
+    // folder and delete it under each other.
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("vorel-config", "", false);
+                            .getNonexistentChildFile ("vorel-config-" + juce::String ((int) ::getpid()), "", false);
 };
 
 inline IsolatedConfig& isolatedConfig = IsolatedConfig::get();

@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <unistd.h>
 #include <vector>
 
 namespace qx::fs::test
 {
 
-// A fresh temporary folder, removed with everything in it when it goes.
+// A fresh temporary folder, removed with everything in it when it goes. Its
+// name carries the process id: test programs run side by side, and a name
+// that is merely unused now could be taken by another program at once.
 class TempFolder
 {
 public:
     TempFolder()
-        : dir (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vorel-test", "", false))
+        : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getNonexistentChildFile ("vorel-test-" + juce::String ((int) ::getpid()) + "-", "", false))
     {
         dir.createDirectory();
     }

@@ -63,12 +63,18 @@ TEST (OperatorSpectrum, VoicedFormsShowTheirHarmonics)
         ASSERT_EQ (loudest (h), c.peak);
         const float top = h[(size_t) c.peak];
         if (c.form == 0)
+        {
             EXPECT_NEAR (top, 0.0f, 0.5f) << "a full-scale sine reads 0 dB";
+        }
         for (const int k : c.present)
             EXPECT_GT (h[(size_t) k], top - 30.0f) << "harmonic " << k;
         for (int k = 1; k <= opspectrum::harmonics; ++k)
+        {
             if (k != c.peak && (c.alone || (c.evensSilent && k % 2 == 0)))
+            {
                 EXPECT_LT (h[(size_t) k], top - 60.0f) << "harmonic " << k;
+            }
+        }
     }
 }
 
