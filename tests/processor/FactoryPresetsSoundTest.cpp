@@ -5,6 +5,7 @@
 #include "support/Loudness.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <set>
@@ -81,6 +82,65 @@ TEST (FactoryPresetsSound, EveryPresetPlayedAsItsKindIsCleanHeadroomedAndAsLoudA
     EXPECT_LE (*loudest - *quietest, loudnessWindowDb)
         << "quietest " << p.getProgramName ((int) (quietest - loudness.begin())) << " at " << *quietest
         << " LUFS, loudest " << p.getProgramName ((int) (loudest - loudness.begin())) << " at " << *loudest << " LUFS";
+}
+
+// Power-weighted mean frequency of both channels summed, in hertz.
+double spectralCentroid (const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    constexpr int order = 12, size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> frame (2 * size);
+    double total = 0.0, weighted = 0.0;
+    for (int start = 0; start + size <= audio.getNumSamples(); start += size)
+    {
+        std::fill (frame.begin(), frame.end(), 0.0f);
+        for (int i = 0; i < size; ++i)
+            frame[(size_t) i] = audio.getSample (0, start + i) + audio.getSample (1, start + i);
+        fft.performFrequencyOnlyForwardTransform (frame.data());
+        for (int k = 1; k < size / 2; ++k)
+        {
+            const double power = (double) frame[(size_t) k] * frame[(size_t) k];
+            total += power;
+            weighted += power * k * sampleRate / size;
+        }
+    }
+    return total > 0.0 ? weighted / total : 0.0;
+}
+
+// The presets that fill their Formant and FM knob matrices: each knob turned
+// fully clockwise audibly moves the sound (its brightness or its level), and
+// at the centre it changes nothing, so the figures above stand.
+TEST (FactoryPresetsSound, TheKnobMatricesOfTheFactoryMoveTheSound)
+{
+    VORELProcessor p;
+    p.prepareToPlay (rate, demoBlock);
+    for (const char* name : { "Vowel Choir", "Formant Lead", "Res Brass" })
+    {
+        SCOPED_TRACE (name);
+        const auto found = std::find_if (factoryPrograms.begin(), factoryPrograms.end(),
+                                         [name] (const auto& program) { return juce::String (program.name) == name; });
+        ASSERT_NE (found, factoryPrograms.end());
+        const int index = (int) (found - factoryPrograms.begin());
+        p.setCurrentProgram (index);
+        const auto demo = presetDemo (p.programs[(size_t) index].data);
+
+        const auto centre = renderDemo (p, demo, rate);
+        const double centroid = spectralCentroid (centre.audio, rate);
+        const double level = rms (centre.audio);
+        for (const char* knob : { "formant", "fm" })
+        {
+            auto* parameter = p.apvts.getParameter (knob);
+            const float before = parameter->getValue();
+            parameter->setValueNotifyingHost (1.0f);
+            const auto turned = renderDemo (p, demo, rate);
+            parameter->setValueNotifyingHost (before);
+
+            const double moved = std::abs (spectralCentroid (turned.audio, rate) / centroid - 1.0);
+            const double louder = std::abs (juce::Decibels::gainToDecibels (rms (turned.audio) / level));
+            EXPECT_TRUE (moved > 0.05 || louder > 1.0) << knob << ": centroid moved " << moved * 100.0 << " %, level "
+                                                       << louder << " dB";
+        }
+    }
 }
 
 } // namespace
