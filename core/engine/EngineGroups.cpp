@@ -133,8 +133,8 @@ void Engine::loadGroup (const int* members, int count, const Output& out) noexce
     {
         const VoicedOp& o = voice.ops[k];
         const UnvoicedOp& n = voice.nops[k];
-        const bool voicedUsed = ((usedVoiced >> k) & 1u) != 0;
-        const bool unvoicedUsed = ((usedUnvoiced >> k) & 1u) != 0;
+        const bool voicedUsed = ((usedVoiced >> k) & 1) != 0;
+        const bool unvoicedUsed = ((usedUnvoiced >> k) & 1) != 0;
 
         VoiceGroup::VoicedLaw& law = group.voicedLaw[k];
         law.used = voicedUsed;

@@ -60,7 +60,7 @@ void Engine::controlVoiced (Voice& v, const BlockContext& b, const float* freqEg
     {
         const auto ku = (size_t) k;
         const VoicedOp& o = b.voice.ops[ku];
-        const bool used = (usedVoiced >> k) & 1u;
+        const bool used = (usedVoiced >> k) & 1;
         const bool fromSeq = b.frame != nullptr && o.fseq;
 
         const float fe = freqEgSemis[k];
@@ -78,7 +78,7 @@ void Engine::controlVoiced (Voice& v, const BlockContext& b, const float* freqEg
 
         // A linked unvoiced operator reads this frequency even when this one
         // is silent.
-        const bool linked = ((usedUnvoiced >> k) & 1u) != 0 && b.voice.nops[ku].mode == 2 && laws::isFrmt (o.form)
+        const bool linked = ((usedUnvoiced >> k) & 1) != 0 && b.voice.nops[ku].mode == 2 && laws::isFrmt (o.form)
                             && ! (b.frame != nullptr && b.voice.nops[ku].fseq);
         const bool ticked = used && ! silent;
         if (! ticked && ! linked)
@@ -125,7 +125,7 @@ void Engine::controlUnvoiced (Voice& v, const BlockContext& b, const float* freq
     {
         const auto ku = (size_t) k;
         const UnvoicedOp& o = b.voice.nops[ku];
-        const bool used = (usedUnvoiced >> k) & 1u;
+        const bool used = (usedUnvoiced >> k) & 1;
         const bool fromSeq = b.frame != nullptr && o.fseq;
         // An unvoiced operator reads the track of the voiced operator of its number.
         const auto track = (size_t) (b.voice.ops[ku].fseqTrack & 7);

@@ -172,7 +172,7 @@ void Engine::renderOperators (Voice& v, const CallContext& cc, float* out, int l
         v.gain[(size_t) k] = g;
         v.ops[(size_t) k] = op;
 
-        if ((carrierMask >> k) & 1u)
+        if ((carrierMask >> k) & 1)
             for (int i = 0; i < len; ++i)
                 voiced[i] += o[i];
     }

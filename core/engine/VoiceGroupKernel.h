@@ -277,7 +277,7 @@ struct Kernel : LaneMath<S>
                 voicedBlock<false> (group, k, pm, o, len);
             }
 
-            if ((group.carrierMask >> k) & 1u)
+            if ((group.carrierMask >> k) & 1)
                 for (int i = 0; i < len; ++i)
                     voiced[i] = S::add (voiced[i], o[i]);
         }

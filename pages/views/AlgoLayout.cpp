@@ -12,7 +12,7 @@ namespace
 {
     bool modulates (const AlgoRow& row, int modulator, int target)
     {
-        return ((row.modulators[(size_t) target] >> modulator) & 1u) != 0;
+        return ((row.modulators[(size_t) target] >> modulator) & 1) != 0;
     }
 }
 

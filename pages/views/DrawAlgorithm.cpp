@@ -27,7 +27,7 @@ namespace
         for (int k = 0; k < 8; ++k)
             for (int j = 0; j < 8; ++j)
             {
-                if (((row.modulators[(size_t) k] >> j) & 1u) == 0)
+                if (((row.modulators[(size_t) k] >> j) & 1) == 0)
                     continue;
                 const auto from = geo.centre (j).translated (0.0f, geo.boxH / 2.0f);
                 const auto to = geo.centre (k);

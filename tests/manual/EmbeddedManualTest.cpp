@@ -86,7 +86,9 @@ TEST (EmbeddedManual, EveryPictureLineNamesAnEmbeddedJpegUnderImg)
 
         for (const auto& line : juce::StringArray::fromLines (text))
             if (line.startsWith ("!["))
+            {
                 EXPECT_TRUE (line.contains ("](img/")) << line;
+            }
     }
 }
 
@@ -99,8 +101,10 @@ TEST (EmbeddedManual, TablesHaveAHeaderAndASeparatorAndMarksAreClosed)
         {
             const auto& line = lines[i];
             if (line.startsWithChar ('|') && (i == 0 || ! lines[i - 1].startsWithChar ('|')))
+            {
                 EXPECT_TRUE (lines[i + 1].startsWithChar ('|') && lines[i + 1].removeCharacters ("|-: ").isEmpty())
                     << language << ": no separator under " << line;
+            }
 
             // A mark left open would run to the end of its block.
             EXPECT_EQ (marks (line, "**") % 2, 0) << language << ": " << line;

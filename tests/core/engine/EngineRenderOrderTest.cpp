@@ -38,7 +38,7 @@ std::vector<float> referenceBlock (qx::fs::Voice& v, const qx::fs::VoiceData& vo
                 continue;
             float pm = 0.0f;
             for (int m = 0; m < 8; ++m)
-                if ((row.modulators[(std::size_t) k] >> m) & 1u)
+                if ((row.modulators[(std::size_t) k] >> m) & 1)
                     pm += o[m];
             pm *= qx::fs::kModulationIndex;
             if (k == row.feedbackDst)

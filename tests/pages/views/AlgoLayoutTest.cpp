@@ -31,10 +31,16 @@ TEST (LayoutAlgorithm, EveryRowPlacesModulatorsAboveTheirTargetsAndCarriersAtThe
             leftmost = std::min (leftmost, p.x);
             rightmost = std::max (rightmost, p.x);
             if (qx::fs::isCarrier (row, i))
+            {
                 EXPECT_EQ (p.y, (float) (layout.rows - 1)) << "carrier " << i + 1;
+            }
             for (int k = 0; k < 8; ++k)
-                if ((row.modulators[(size_t) k] >> i) & 1u)
+            {
+                if ((row.modulators[(size_t) k] >> i) & 1)
+                {
                     EXPECT_LT (p.y, layout.pos[(size_t) k].y) << i + 1 << " modulates " << k + 1;
+                }
+            }
             for (int j = 0; j < i; ++j)
                 EXPECT_NE (p, layout.pos[(size_t) j]) << "operators " << j + 1 << " and " << i + 1;
         }
