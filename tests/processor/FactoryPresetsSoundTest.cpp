@@ -107,40 +107,46 @@ double spectralCentroid (const juce::AudioBuffer<float>& audio, double sampleRat
     return total > 0.0 ? weighted / total : 0.0;
 }
 
-// The presets that fill their Formant and FM knob matrices: each knob turned
-// fully clockwise audibly moves the sound (its brightness or its level), and
-// at the centre it changes nothing, so the figures above stand.
-TEST (FactoryPresetsSound, TheKnobMatricesOfTheFactoryMoveTheSound)
+// Every knob matrix a factory preset fills answers its knob: turned fully
+// clockwise it audibly moves the sound (its brightness or its level). At the
+// centre a knob changes nothing, so the figures above stand.
+TEST (FactoryPresetsSound, EveryFilledKnobMatrixMovesTheSound)
 {
     VORELProcessor p;
     p.prepareToPlay (rate, demoBlock);
-    for (const char* name : { "Vowel Choir", "Formant Lead", "Res Brass" })
+    int filled = 0;
+    for (int i = 0; i < p.getNumPrograms(); ++i)
     {
-        SCOPED_TRACE (name);
-        const auto found = std::find_if (factoryPrograms.begin(), factoryPrograms.end(),
-                                         [name] (const auto& program) { return juce::String (program.name) == name; });
-        ASSERT_NE (found, factoryPrograms.end());
-        const int index = (int) (found - factoryPrograms.begin());
-        p.setCurrentProgram (index);
-        const auto demo = presetDemo (p.programs[(size_t) index].data);
-
+        SCOPED_TRACE (factoryPrograms[(size_t) i].name);
+        p.setCurrentProgram (i);
+        const auto voice = p.copyEditVoice();
+        const auto demo = presetDemo (p.programs[(size_t) i].data);
         const auto centre = renderDemo (p, demo, rate);
         const double centroid = spectralCentroid (centre.audio, rate);
         const double level = rms (centre.audio);
-        for (const char* knob : { "formant", "fm" })
+
+        const auto assigned = [] (const auto& slots) {
+            return std::any_of (slots.begin(), slots.end(), [] (const auto& s) { return s.dest != 0; });
+        };
+        for (const auto& [knob, slots] : { std::pair { "formant", voice.formantKnob }, std::pair { "fm", voice.fmKnob } })
         {
+            if (! assigned (slots))
+                continue;
+            ++filled;
             auto* parameter = p.apvts.getParameter (knob);
             const float before = parameter->getValue();
             parameter->setValueNotifyingHost (1.0f);
             const auto turned = renderDemo (p, demo, rate);
             parameter->setValueNotifyingHost (before);
 
+            EXPECT_TRUE (allFinite (turned.audio)) << knob;
             const double moved = std::abs (spectralCentroid (turned.audio, rate) / centroid - 1.0);
             const double louder = std::abs (juce::Decibels::gainToDecibels (rms (turned.audio) / level));
             EXPECT_TRUE (moved > 0.05 || louder > 1.0) << knob << ": centroid moved " << moved * 100.0 << " %, level "
                                                        << louder << " dB";
         }
     }
+    EXPECT_GT (filled, 50); // all but a handful of the 64 knobs do something
 }
 
 } // namespace

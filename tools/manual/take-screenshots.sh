@@ -40,7 +40,7 @@ shots=(
     "operator-voiced.jpg|0|2|1|0|0|0 148 1600 760|the Operator page, voiced side"
     "operator-unvoiced.jpg|7|2|1|1|0|0 148 1600 760|the Operator page, unvoiced side"
     "common-page.jpg|19|3|1|0|0|0 148 1600 760|the Common page"
-    "knob-matrix.jpg|19|3|1|0|0|1101 200 487 462|the Formant and FM knob matrices"
+    "knob-matrix.jpg|4|3|1|0|0|1101 200 487 462|the Formant and FM knob matrices"
     "fseq-page.jpg|0|4|1|0|1|0 148 1600 760|the Fseq page"
     "fseq-tools.jpg|0|4|1|0|1|0 589 1600 319|the lower part of the Fseq page"
     "perform-page.jpg|17|5|1|0|0|0 148 1600 760|the Perform page"
