@@ -3,6 +3,7 @@
 #include "editor/LookAndFeelFs.h"
 #include "editor/ParamBox.h"
 #include "editor/ParamKnob.h"
+#include "pages/ListRow.h"
 #include "pages/PresetBrowser.h"
 #include "pages/PresetSave.h"
 #include "pages/SaveDialog.h"
@@ -254,21 +255,7 @@ void PlayPage::paintListBoxItem (int row, juce::Graphics& g, int width, int heig
     if (program < 0 || program >= (int) programs.size())
         return;
     const auto& entry = programs[(size_t) program];
-
-    if (selected)
-    {
-        g.setColour (juce::Colour (col::accent).withAlpha ((std::uint8_t) 0x8c));
-        g.fillRoundedRectangle (0.0f, 1.0f, (float) width, (float) height - 2.0f, 4.0f);
-    }
-    g.setFont (font (11.5f, false));
-    g.setColour (juce::Colour (col::dim));
-    g.drawText (juce::String (program + 1).paddedLeft ('0', 3), 6, 0, 30, height, juce::Justification::centredLeft, true);
-    g.setFont (font (14.0f, false));
-    g.setColour (selected ? juce::Colours::white : juce::Colour (col::text));
-    g.drawText (entry.name, 40, 0, width - 90, height, juce::Justification::centredLeft, true);
-    g.setFont (font (11.5f, false));
-    g.setColour (juce::Colour (col::faint));
-    g.drawText (entry.category, width - 48, 0, 42, height, juce::Justification::centredRight, true);
+    drawListRow (g, program + 1, entry.name, entry.category, 42, width, height, selected);
 }
 
 void PlayPage::listBoxItemClicked (int row, const juce::MouseEvent&)

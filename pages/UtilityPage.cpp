@@ -6,6 +6,7 @@
 #include "editor/ParamBox.h"
 #include "editor/ParamKnob.h"
 #include "pages/FileDialogs.h"
+#include "pages/ListRow.h"
 #include "processor/VORELProcessor.h"
 
 namespace qx::fs::ui
@@ -14,7 +15,6 @@ namespace qx::fs::ui
 namespace
 {
     constexpr int margin = 12;
-    constexpr juce::uint32 selectedRow = 0x8c3a5fd0;
 
     const char* const sysexText =
         "Reads voice bulks (608 bytes, from the FS1R or any editor that speaks its format) and Formant Sequence "
@@ -138,28 +138,10 @@ void UtilityPage::paintListBoxItem (int row, juce::Graphics& g, int width, int h
     if (row < 0 || row >= getNumRows())
         return;
     const auto& voice = bank[(size_t) row];
-
-    if (selected)
-    {
-        g.setColour (juce::Colour (selectedRow));
-        g.fillRoundedRectangle (0.0f, 1.0f, (float) width, (float) height - 2.0f, 4.0f);
-    }
-
-    g.setFont (font (11.5f, false));
-    g.setColour (juce::Colour (col::dim));
-    g.drawText (juce::String (row + 1).paddedLeft ('0', 3), 6, 0, 30, height, juce::Justification::centredLeft, true);
-
-    g.setFont (font (14.0f, false));
-    g.setColour (juce::Colour (col::text));
-    g.drawText (juce::String::fromUTF8 (voice.name.c_str()), 40, 0, width - 120, height,
-                juce::Justification::centredLeft, true);
-
     const auto& codes = categories();
     const auto code = codes[juce::jlimit (0, codes.size() - 1, voice.category)];
-    g.setFont (font (11.5f, false));
-    g.setColour (juce::Colour (col::faint));
-    g.drawText ("alg " + juce::String (voice.algorithm + 1) + "  " + code, width - 110, 0, 104, height,
-                juce::Justification::centredRight, true);
+    drawListRow (g, row + 1, juce::String::fromUTF8 (voice.name.c_str()),
+                 "alg " + juce::String (voice.algorithm + 1) + "  " + code, 104, width, height, selected);
 }
 
 void UtilityPage::listBoxItemClicked (int row, const juce::MouseEvent&)
