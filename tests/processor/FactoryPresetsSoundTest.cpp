@@ -3,9 +3,9 @@
 #include "processor/VORELProcessor.h"
 #include "support/DemoMeasures.h"
 #include "support/Loudness.h"
+#include "support/SpectrumMeasures.h"
 
 #include <gtest/gtest.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <set>
@@ -84,29 +84,6 @@ TEST (FactoryPresetsSound, EveryPresetPlayedAsItsKindIsCleanHeadroomedAndAsLoudA
         << " LUFS, loudest " << p.getProgramName ((int) (loudest - loudness.begin())) << " at " << *loudest << " LUFS";
 }
 
-// Power-weighted mean frequency of both channels summed, in hertz.
-double spectralCentroid (const juce::AudioBuffer<float>& audio, double sampleRate)
-{
-    constexpr int order = 12, size = 1 << order;
-    juce::dsp::FFT fft (order);
-    std::vector<float> frame (2 * size);
-    double total = 0.0, weighted = 0.0;
-    for (int start = 0; start + size <= audio.getNumSamples(); start += size)
-    {
-        std::fill (frame.begin(), frame.end(), 0.0f);
-        for (int i = 0; i < size; ++i)
-            frame[(size_t) i] = audio.getSample (0, start + i) + audio.getSample (1, start + i);
-        fft.performFrequencyOnlyForwardTransform (frame.data());
-        for (int k = 1; k < size / 2; ++k)
-        {
-            const double power = (double) frame[(size_t) k] * frame[(size_t) k];
-            total += power;
-            weighted += power * k * sampleRate / size;
-        }
-    }
-    return total > 0.0 ? weighted / total : 0.0;
-}
-
 // Every knob matrix a factory preset fills answers its knob: turned fully
 // clockwise it audibly moves the sound (its brightness or its level). At the
 // centre a knob changes nothing, so the figures above stand.
@@ -122,7 +99,7 @@ TEST (FactoryPresetsSound, EveryFilledKnobMatrixMovesTheSound)
         const auto voice = p.copyEditVoice();
         const auto demo = presetDemo (p.programs[(size_t) i].data);
         const auto centre = renderDemo (p, demo, rate);
-        const double centroid = spectralCentroid (centre.audio, rate);
+        const double centroid = spectralCentroidHz (averagePowerSpectrum (centre.audio), rate);
         const double level = rms (centre.audio);
 
         const auto assigned = [] (const auto& slots) {
@@ -140,7 +117,7 @@ TEST (FactoryPresetsSound, EveryFilledKnobMatrixMovesTheSound)
             parameter->setValueNotifyingHost (before);
 
             EXPECT_TRUE (allFinite (turned.audio)) << knob;
-            const double moved = std::abs (spectralCentroid (turned.audio, rate) / centroid - 1.0);
+            const double moved = std::abs (spectralCentroidHz (averagePowerSpectrum (turned.audio), rate) / centroid - 1.0);
             const double louder = std::abs (juce::Decibels::gainToDecibels (rms (turned.audio) / level));
             EXPECT_TRUE (moved > 0.05 || louder > 1.0) << knob << ": centroid moved " << moved * 100.0 << " %, level "
                                                        << louder << " dB";

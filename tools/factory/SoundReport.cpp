@@ -2,8 +2,7 @@
 
 #include "tests/support/DemoMeasures.h"
 #include "tests/support/Loudness.h"
-
-#include <juce_dsp/juce_dsp.h>
+#include "tests/support/SpectrumMeasures.h"
 
 #include <cmath>
 
@@ -12,40 +11,23 @@ namespace qx::fs::factory
 
 namespace
 {
-    constexpr int fftOrder = 12;
-    constexpr int fftSize = 1 << fftOrder;
     constexpr std::array<double, 3> bandEdges { 200.0, 1000.0, 4000.0 };
     constexpr double outlineSeconds = 0.25;
 
     void measureSpectrum (const juce::AudioBuffer<float>& audio, double sampleRate, SoundReport& report)
     {
-        juce::dsp::FFT fft (fftOrder);
-        juce::dsp::WindowingFunction<float> hann (fftSize, juce::dsp::WindowingFunction<float>::hann, false);
-        std::vector<double> power (fftSize / 2, 0.0);
-        std::vector<float> frame (2 * fftSize);
-        for (int start = 0; start + fftSize <= audio.getNumSamples(); start += fftSize / 2)
+        using namespace vorel::test;
+        const auto power = averagePowerSpectrum (audio);
+        double total = 0;
+        for (int k = 1; k < (int) power.size(); ++k)
         {
-            std::fill (frame.begin(), frame.end(), 0.0f);
-            for (int i = 0; i < fftSize; ++i)
-                frame[(size_t) i] = audio.getSample (0, start + i) + audio.getSample (1, start + i);
-            hann.multiplyWithWindowingTable (frame.data(), fftSize);
-            fft.performFrequencyOnlyForwardTransform (frame.data());
-            for (int k = 0; k < fftSize / 2; ++k)
-                power[(size_t) k] += (double) frame[(size_t) k] * frame[(size_t) k];
-        }
-
-        double total = 0, weighted = 0;
-        for (int k = 1; k < fftSize / 2; ++k)
-        {
-            const double hz = k * sampleRate / fftSize;
-            const auto band = (size_t) (std::upper_bound (bandEdges.begin(), bandEdges.end(), hz) - bandEdges.begin());
+            const auto band = (size_t) (std::upper_bound (bandEdges.begin(), bandEdges.end(), binHz (k, sampleRate)) - bandEdges.begin());
             report.bandShare[band] += power[(size_t) k];
             total += power[(size_t) k];
-            weighted += power[(size_t) k] * hz;
         }
         if (total <= 0)
             return;
-        report.centroidHz = weighted / total;
+        report.centroidHz = spectralCentroidHz (power, sampleRate);
         for (auto& share : report.bandShare)
             share /= total;
     }
