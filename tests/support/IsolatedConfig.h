@@ -1,10 +1,11 @@
 #pragma once
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
-#include <unistd.h>
 
 // Points XDG_CONFIG_HOME at an empty folder of its own for the whole test
 // program, so no processor built by a test lists the user's own presets, and
@@ -35,11 +36,7 @@ public:
     }
 
 private:
-    // Named after the process: test programs run side by side, and two of
-    // them asking for "a name nobody uses yet" at once would get the same
-    // folder and delete it under each other.
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("vorel-config-" + juce::String ((int) ::getpid()), "", false);
+    juce::File folder = qx::fs::test::unusedTempFolder ("vorel-config");
 };
 
 inline IsolatedConfig& isolatedConfig = IsolatedConfig::get();

@@ -11,15 +11,21 @@
 namespace qx::fs::test
 {
 
-// A fresh temporary folder, removed with everything in it when it goes. Its
-// name carries the process id: test programs run side by side, and a name
-// that is merely unused now could be taken by another program at once.
+// A temporary folder no one uses yet, not yet made. Its name carries the
+// process id: test programs run side by side, and a name that is merely
+// unused now could be taken by another program at once.
+inline juce::File unusedTempFolder (const juce::String& prefix)
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getNonexistentChildFile (prefix + "-" + juce::String ((int) ::getpid()) + "-", "", false);
+}
+
+// A fresh temporary folder, removed with everything in it when it goes.
 class TempFolder
 {
 public:
     TempFolder()
-        : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("vorel-test-" + juce::String ((int) ::getpid()) + "-", "", false))
+        : dir (unusedTempFolder ("vorel-test"))
     {
         dir.createDirectory();
     }
