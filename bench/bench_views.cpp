@@ -7,10 +7,10 @@
 // then after the notes have died away.
 // Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" build-release/bench/bench_views
 
-#include "pages/views/AlgoView.h"
-#include "pages/views/FseqView.h"
-#include "pages/views/ScopeView.h"
-#include "pages/views/SpectrumView.h"
+#include "editor/pages/views/AlgoView.h"
+#include "editor/pages/views/FseqView.h"
+#include "editor/pages/views/ScopeView.h"
+#include "editor/pages/views/SpectrumView.h"
 #include "processor/VORELProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

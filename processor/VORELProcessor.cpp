@@ -1,7 +1,6 @@
 #include "processor/VORELProcessor.h"
 
 #include "core/model/HostParams.h"
-#include "editor/VORELEditor.h"
 #include "processor/ResourceBundle.h"
 
 VORELProcessor::VORELProcessor()
@@ -71,11 +70,6 @@ bool VORELProcessor::acceptsMidi() const
 bool VORELProcessor::producesMidi() const
 {
     return false;
-}
-
-juce::AudioProcessorEditor* VORELProcessor::createEditor()
-{
-    return new VORELEditor (*this);
 }
 
 bool VORELProcessor::hasEditor() const

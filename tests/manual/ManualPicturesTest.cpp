@@ -1,6 +1,6 @@
 #include "ManualTestSupport.h"
 
-#include "editor/LookAndFeelFs.h"
+#include "editor/widgets/LookAndFeelFs.h"
 #include "manual/ManualHost.h"
 
 namespace

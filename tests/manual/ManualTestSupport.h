@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/Mouse.h"
-#include "editor/Pictures.h"
+#include "editor/support/Mouse.h"
+#include "editor/support/Pictures.h"
 #include "manual/ManualView.h"
 
 #include <cstdlib>

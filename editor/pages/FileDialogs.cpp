@@ -1,0 +1,89 @@
+#include "FileDialogs.h"
+
+#include "core/fs1r/SyxExport.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace qx::fs::ui
+{
+
+namespace
+{
+    // Dialogs open inside the editor, as a plugin's should: the host owns
+    // the window around it. Without an editor (a page on its own), inside
+    // the page's top-level component.
+    juce::Component* dialogParent (juce::Component& owner)
+    {
+        if (auto* editor = owner.findParentComponentOfClass<juce::AudioProcessorEditor>())
+            return editor;
+        return owner.getTopLevelComponent();
+    }
+
+    // The dialog replaces the page's previous one; its result is handed on
+    // only while the page lives.
+    void launch (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, const juce::String& title,
+                 const juce::File& start, const juce::String& patterns, int flags,
+                 std::function<void (const juce::File&)> onResult)
+    {
+        chooser = std::make_unique<juce::FileChooser> (title, start, patterns, true, false,
+                                                       dialogParent (owner));
+        chooser->launchAsync (flags, [safe = juce::Component::SafePointer<juce::Component> (&owner),
+                                      onResult = std::move (onResult)] (const juce::FileChooser& fc) {
+            if (safe != nullptr)
+                onResult (fc.getResult());
+        });
+    }
+} // namespace
+
+juce::File suggestedSyxFile (const juce::String& name)
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile (juce::File::createLegalFileName (name.trim()) + ".syx");
+}
+
+void openFileDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, const juce::String& title,
+                     const juce::String& patterns, std::function<void (const juce::File&)> onFile)
+{
+    launch (chooser, owner, title, {}, patterns,
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+            [onFile = std::move (onFile)] (const juce::File& file) {
+                if (file.existsAsFile())
+                    onFile (file);
+            });
+}
+
+void saveSyxDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, const juce::String& title,
+                    const juce::File& suggested, std::function<void (const juce::File&)> onChosen)
+{
+    launch (chooser, owner, title, suggested, "*.syx",
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                | juce::FileBrowserComponent::warnAboutOverwriting,
+            [onChosen = std::move (onChosen)] (const juce::File& file) {
+                if (file != juce::File())
+                    onChosen (file);
+            });
+}
+
+void confirmSyxTarget (std::unique_ptr<QuestionBox>& question, juce::Component& owner, const juce::File& chosen,
+                       std::function<void (const juce::File&)> write)
+{
+    const auto target = syx::exportTarget (chosen);
+    if (target == chosen || ! target.exists())
+    {
+        write (chosen);
+        return;
+    }
+
+    // The framework's own save dialog asks the same way about the file it
+    // returns; this names the file that would really be overwritten.
+    QuestionBox::ask (question, *dialogParent (owner), "File already exists",
+                      "The export adds \".syx\" to the name, and there's already a file called: "
+                          + target.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+                      "Overwrite", "Cancel",
+                      [chosen, write = std::move (write)] (bool overwrite) {
+                          if (overwrite)
+                              write (chosen);
+                      });
+}
+
+} // namespace qx::fs::ui

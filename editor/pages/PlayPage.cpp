@@ -1,0 +1,303 @@
+#include "PlayPage.h"
+
+#include "editor/widgets/LookAndFeelFs.h"
+#include "editor/widgets/ParamBox.h"
+#include "editor/widgets/ParamKnob.h"
+#include "ListRow.h"
+#include "PresetBrowser.h"
+#include "PresetSave.h"
+#include "SaveDialog.h"
+#include "SequenceMenu.h"
+#include "editor/pages/views/FseqView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qx::fs::ui
+{
+
+namespace
+{
+    constexpr int timerHz = 10;
+    constexpr float levelMoved = 0.003f;
+    constexpr std::uint32_t meterTrack = 0xff11161c;
+    constexpr std::uint8_t dimmedCardAlpha = 0x80;
+
+    struct Control
+    {
+        const char* id;
+        const char* caption;
+    };
+
+    constexpr Control performKnobs[] {
+        { "vn_balance", "V/N" },   { "formant", "Formant" }, { "fm", "FM" },
+        { "cutoff", "Cutoff" },    { "resonance", "Resonance" }, { "attack", "Attack" },
+        { "release", "Release" },  { "fseq_speed", "Fseq speed" },
+    };
+
+    // How much of a meter a level fills: nothing at -60 dB and below, all of
+    // it at 0 dB.
+    float meterFill (float level)
+    {
+        return std::clamp (20.0f * std::log10 (std::max (level, 1.0e-6f)) / 60.0f + 1.0f, 0.0f, 1.0f);
+    }
+
+    juce::Rectangle<int> panelContent (juce::Rectangle<int> panel)
+    {
+        return panel.withTrimmedLeft (10).withTrimmedRight (10).withTrimmedTop (34).withTrimmedBottom (6);
+    }
+}
+
+PlayPage::PlayPage (VORELProcessor& processor)
+    : Page (processor), algoView (processor, true), scope (processor)
+{
+    algoView.onSelect = [] (int) {};
+    addAndMakeVisible (algoView);
+    addAndMakeVisible (scope);
+
+    presetList.setModel (this);
+    presetList.setRowHeight (26);
+    presetList.setOutlineThickness (0);
+    presetList.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
+    addAndMakeVisible (presetList);
+
+    search.setTextToShowWhenEmpty ("Search presets", juce::Colour (col::faint));
+    search.onTextChange = [this] { rebuild(); };
+    addAndMakeVisible (search);
+
+    saveButton.onClick = [this] { save(); };
+    prevButton.onClick = [this] { step (-1); };
+    nextButton.onClick = [this] { step (1); };
+    for (auto* button : { &saveButton, &prevButton, &nextButton })
+        addAndMakeVisible (*button);
+
+    for (const auto& caption : presetFilters())
+    {
+        auto* button = make<juce::TextButton> (caption);
+        button->setToggleState (caption == category, juce::dontSendNotification);
+        button->onClick = [this, caption] { setCategory (caption); };
+        categoryButtons.push_back (button);
+    }
+
+    fseqView = make<FseqView> (processor);
+    for (const auto& knob : performKnobs)
+        knobs.push_back (make<ParamKnob> (processor, knob.id, knob.caption, ""));
+    fseqBox = make<ParamBox> (processor, "fseq", "Formant Sequence", "");
+    library = make<juce::ComboBox>();
+    library->onChange = [this] { chooseSequence (proc, library->getSelectedId()); };
+
+    rebuild();
+    startTimerHz (timerHz);
+}
+
+PlayPage::~PlayPage()
+{
+    stopTimer();
+    // The dialog belongs to the editor: it goes with it, unanswered.
+    if (auto* dialog = saveDialog.getComponent())
+        delete dialog;
+    presetList.setModel (nullptr);
+}
+
+void PlayPage::resized()
+{
+    auto content = getLocalBounds().reduced (12);
+    presetsArea = content.removeFromLeft (std::min (360, content.getWidth()));
+    content.removeFromLeft (12);
+    performArea = content.removeFromRight (std::min (420, content.getWidth()));
+    content.removeFromRight (12);
+    middleArea = content;
+
+    // Presets: search, filter buttons, the list, then the buttons' row.
+    auto presets = panelContent (presetsArea);
+    search.setBounds (presets.removeFromTop (28));
+    presets.removeFromTop (8);
+    const auto filters = presets.removeFromTop (54);
+    const int filterWidth = (filters.getWidth() - 16) / 5;
+    for (size_t k = 0; k < categoryButtons.size(); ++k)
+        categoryButtons[k]->setBounds (filters.getX() + (filterWidth + 4) * (int) (k % 5),
+                                       filters.getY() + 27 * (int) (k / 5), filterWidth, 23);
+    presets.removeFromTop (6);
+    auto buttons = presets.removeFromBottom (32);
+    prevButton.setBounds (buttons.removeFromLeft (44));
+    buttons.removeFromLeft (6);
+    nextButton.setBounds (buttons.removeFromLeft (44));
+    buttons.removeFromLeft (6);
+    saveButton.setBounds (buttons);
+    presets.removeFromBottom (8);
+    presetList.setBounds (presets);
+
+    // Middle: graph and spectrum over the operator cards.
+    auto middle = middleArea;
+    const auto cards = middle.removeFromBottom (74);
+    middle.removeFromBottom (10);
+    algoView.setBounds (middle.removeFromTop (middle.getHeight() * 54 / 100));
+    middle.removeFromTop (10);
+    scope.setBounds (middle);
+    const int cardWidth = (cards.getWidth() - 56) / 8;
+    for (int n = 0; n < 8; ++n)
+        cardAreas[(size_t) n] = { cards.getX() + (cardWidth + 8) * n, cards.getY(), cardWidth, cards.getHeight() };
+
+    // Perform: the sequence, its box and menu, then the knobs.
+    auto perform = panelContent (performArea);
+    fseqView->setBounds (perform.removeFromTop (240));
+    perform.removeFromTop (8);
+    auto boxRow = perform.removeFromTop (44);
+    fseqBox->setBounds (boxRow.removeFromLeft (150));
+    boxRow.removeFromLeft (8);
+    library->setBounds (boxRow.withTrimmedTop (16));
+    perform.removeFromTop (12);
+    const int knobWidth = (perform.getWidth() - 18) / 4;
+    for (size_t k = 0; k < knobs.size(); ++k)
+        knobs[k]->setBounds (perform.getX() + (knobWidth + 6) * (int) (k % 4), perform.getY() + 98 * (int) (k / 4),
+                             knobWidth, 92);
+}
+
+void PlayPage::paint (juce::Graphics& g)
+{
+    section (g, presetsArea, "Presets");
+    section (g, middleArea, {});
+    section (g, performArea, "Perform");
+
+    const auto ops = proc.readEditVoice ([] (const qx::fs::VoiceData& v) { return v.ops; });
+    for (int i = 0; i < 8; ++i)
+        paintCard (g, i, ops[(size_t) i]);
+}
+
+void PlayPage::paintCard (juce::Graphics& g, int i, const qx::fs::VoicedOp& op) const
+{
+    const auto card = cardAreas[(size_t) i];
+    const bool dimmed = op.level < 1 && ! op.fseq;
+    const auto x = card.getX(), y = card.getY(), w = card.getWidth(), h = card.getHeight();
+
+    auto fill = juce::Colour (col::button);
+    g.setColour (dimmed ? fill.withAlpha (dimmedCardAlpha) : fill);
+    g.fillRoundedRectangle (card.toFloat(), 5.0f);
+    g.setColour (juce::Colour (col::border));
+    g.drawRoundedRectangle ((float) x + 0.5f, (float) y + 0.5f, (float) w - 1.0f, (float) h - 1.0f, 5.0f, 1.0f);
+
+    g.setColour (juce::Colour (dimmed ? col::faint : col::text));
+    g.setFont (font (13.0f, true));
+    g.drawText (juce::String (i + 1) + "  " + formNames()[op.form & 7], x + 8, y + 4, w - 16, 18,
+                juce::Justification::centredLeft, true);
+
+    g.setColour (juce::Colour (dimmed ? col::faint : col::green));
+    g.setFont (font (12.0f, false));
+    g.drawText (op.fseq ? "Fseq Tr" + juce::String (op.fseqTrack + 1) : ratioText (op), x + 8, y + 24, w - 16, 16,
+                juce::Justification::centredLeft, true);
+
+    const auto meter = [&] (int top, float level, std::uint32_t colour) {
+        const juce::Rectangle<float> track ((float) x + 8.0f, (float) top, (float) w - 16.0f, 4.0f);
+        g.setColour (juce::Colour (meterTrack));
+        g.fillRect (track);
+        g.setColour (juce::Colour (colour));
+        g.fillRect (track.withWidth (track.getWidth() * meterFill (level)));
+    };
+    meter (y + h - 18, meters[(size_t) i], col::green);
+    meter (y + h - 10, meters[(size_t) i + 8], col::dim);
+}
+
+void PlayPage::refresh()
+{
+    Page::refresh();
+    algoView.staticLayer.repaint();
+    algoView.liveLayer.repaint();
+    fseqView->staticLayer.repaint();
+    fseqView->liveLayer.repaint();
+    showSequences (*library, proc);
+    rebuild();
+}
+
+void PlayPage::rebuild()
+{
+    programs = proc.copyPrograms();
+    rows = filterPrograms (programs, category, search.getText());
+    presetList.updateContent();
+    const int row = rowOfProgram (rows, proc.getCurrentProgram());
+    if (row >= 0)
+        presetList.selectRow (row, true, true);
+    else
+        presetList.deselectAllRows();
+    presetList.repaint();
+}
+
+void PlayPage::setCategory (const juce::String& caption)
+{
+    category = caption;
+    for (auto* button : categoryButtons)
+        button->setToggleState (button->getButtonText() == category, juce::dontSendNotification);
+    rebuild();
+}
+
+void PlayPage::step (int direction)
+{
+    const int row = steppedRow (rows, proc.getCurrentProgram(), direction);
+    if (row >= 0)
+        load (rows[(size_t) row]);
+}
+
+void PlayPage::load (int program)
+{
+    // The processor's own program change: it ignores a number outside its list.
+    proc.setCurrentProgram (program);
+}
+
+int PlayPage::getNumRows()
+{
+    return (int) rows.size();
+}
+
+void PlayPage::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    if (row < 0 || row >= (int) rows.size())
+        return;
+    const int program = rows[(size_t) row];
+    if (program < 0 || program >= (int) programs.size())
+        return;
+    const auto& entry = programs[(size_t) program];
+    drawListRow (g, program + 1, entry.name, entry.category, 42, width, height, selected);
+}
+
+void PlayPage::listBoxItemClicked (int row, const juce::MouseEvent&)
+{
+    if (row >= 0 && row < (int) rows.size())
+        load (rows[(size_t) row]);
+}
+
+void PlayPage::timerCallback()
+{
+    bool moved = false;
+    for (size_t j = 0; j < meters.size(); ++j)
+    {
+        const float level = proc.opLevels[j].load (std::memory_order_relaxed);
+        if (std::abs (level - meters[j]) > levelMoved)
+        {
+            meters[j] = level;
+            moved = true;
+        }
+    }
+    if (moved)
+        for (const auto& card : cardAreas)
+            repaint (card);
+}
+
+void PlayPage::save()
+{
+    if (auto* open = saveDialog.getComponent())
+    {
+        open->toFront (true);
+        return;
+    }
+    juce::Component::SafePointer<PlayPage> page (this);
+    saveDialog = askPresetName (*this, proc.getPresetName(), [page] (const juce::String& name) {
+        if (page == nullptr)
+            return;
+        saveUserPreset (page->proc, name);
+        // The processor's announcement has rebuilt the list when the editor
+        // listens; the list follows the save in any case.
+        if (page != nullptr)
+            page->rebuild();
+    });
+}
+
+} // namespace qx::fs::ui

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "editor/widgets/Page.h"
+#include "processor/VORELProcessor.h"
+#include "editor/pages/views/AlgoView.h"
+#include "editor/pages/views/ScopeView.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <vector>
+
+namespace qx::fs::ui
+{
+
+class FseqView;
+class ParamBox;
+class ParamKnob;
+
+// The Play page, where sounds are chosen and played. "Presets": a search
+// box, nine category filters, the list of the host's programs, "<" and ">"
+// stepping through the filtered list, and "Save as...". In the middle the
+// live algorithm graph, the output spectrum and a card per operator with its
+// form, frequency and two level meters. "Perform": the sequence display, its
+// on/off box and menu, and eight performance knobs.
+class PlayPage : public Page, public juce::ListBoxModel, public juce::Timer
+{
+public:
+    explicit PlayPage (VORELProcessor& processor);
+    ~PlayPage() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void refresh() override;
+
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+    void timerCallback() override;
+
+    // Filters the program list anew and selects the current program's row
+    // without scrolling to it.
+    void rebuild();
+    // Asks for a name and saves the current sound as a user preset.
+    void save();
+
+    AlgoView algoView;
+    ScopeView scope;
+    juce::ListBox presetList;
+    juce::TextEditor search;
+    juce::TextButton saveButton { "Save as..." };
+    juce::TextButton prevButton { "<" };
+    juce::TextButton nextButton { ">" };
+    std::vector<juce::TextButton*> categoryButtons;
+    std::vector<ParamKnob*> knobs;
+    FseqView* fseqView = nullptr;
+    ParamBox* fseqBox = nullptr;
+    juce::ComboBox* library = nullptr;
+    juce::Rectangle<int> presetsArea, middleArea, performArea;
+    std::array<juce::Rectangle<int>, 8> cardAreas;
+    std::array<float, 16> meters {}; // linear gain as last drawn: voiced 1-8, then unvoiced 1-8
+    juce::String category { "All" };
+    std::vector<int> rows; // program indices, in list order
+
+private:
+    void setCategory (const juce::String& caption);
+    void step (int direction);
+    void load (int program);
+    void paintCard (juce::Graphics& g, int op, const qx::fs::VoicedOp& voiced) const;
+
+    // The program list as of the last rebuild: the rows paint from it.
+    std::vector<VORELProcessor::PresetEntry> programs;
+    juce::Component::SafePointer<juce::AlertWindow> saveDialog;
+};
+
+} // namespace qx::fs::ui

@@ -1,0 +1,31 @@
+#include "SaveDialog.h"
+
+namespace qx::fs::ui
+{
+
+juce::Component::SafePointer<juce::AlertWindow> askPresetName (juce::Component& owner, const juce::String& initialName,
+                                                                std::function<void (const juce::String& name)> done)
+{
+    auto* window = new juce::AlertWindow ("Save preset", "Name of the new user preset:",
+                                          juce::MessageBoxIconType::NoIcon, &owner);
+    // A window of its own: it takes the editor's look only when given it.
+    window->setLookAndFeel (&owner.getLookAndFeel());
+    window->addTextEditor ("name", initialName, {});
+    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<juce::AlertWindow> dialog (window);
+    juce::Component::SafePointer<juce::Component> page (&owner);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([dialog, page, done = std::move (done)] (int result) {
+                                 if (page == nullptr)
+                                     return;
+                                 // The dialog is deleted only after this call returns.
+                                 const auto name = result == 1 && dialog != nullptr ? dialog->getTextEditorContents ("name")
+                                                                                     : juce::String();
+                                 done (name);
+                             }),
+                             true);
+    return dialog;
+}
+
+} // namespace qx::fs::ui

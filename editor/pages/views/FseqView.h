@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/model/VoiceData.h"
+#include "GestureParam.h"
+#include "Layer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstddef>
+
+class VORELProcessor;
+
+namespace qx::fs::ui
+{
+
+struct FseqGeometry;
+
+// The current Formant Sequence as a small LCD: voiced formant tracks as
+// lines weighted by their level, unvoiced tracks as dots, the pitch in a
+// strip below, name and frame count on top; over it the playback loop, the
+// playhead of the sounding voice and a read-out of the frame under the
+// mouse. Dragging edits the loop through the host parameters, each press
+// one gesture; touching it while Loop is From Fseq switches Loop to Round
+// and carries the sequence's own loop over, so the loop stays where it was.
+//
+// The sequence is drawn from a copy taken when it changes (a new frame
+// storage or count, or the owner repainting the static layer after the
+// processor announced a new sequence); the timer repaints only what moved.
+class FseqView : public juce::Component, public juce::Timer
+{
+public:
+    // The loop as the view shows it: mode is "fseq_loop" (0 From Fseq,
+    // 1 One-way, 2 Round), start and end are frames.
+    struct Loop
+    {
+        int mode = -1, start = -1, end = -1;
+        bool operator== (const Loop&) const = default;
+    };
+
+    explicit FseqView (VORELProcessor& proc);
+    ~FseqView() override;
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // The loop to be shown now: the sequence's own loop in From Fseq, else
+    // the loop parameters.
+    Loop loopNow() const;
+
+    VORELProcessor& proc;
+    float playhead = -1.0f; // frames, as last drawn; -1 none
+    int hoverFrame = -1;
+    int dragMode = -1;      // 0 moving the start, 1 moving the end, 2 drawing a new loop
+    int anchorFrame = 0;
+    Loop shownLoop;
+    const qx::fs::FseqFrame* shownFrames = nullptr;
+    std::size_t shownCount = 0;
+    Layer staticLayer;
+    Layer liveLayer;
+
+private:
+    FseqGeometry geometry() const;
+    // The loop the engine plays: within the sequence's frames.
+    Loop withinFrames (Loop l) const;
+    void takeSequence();
+    juce::Rectangle<int> playheadColumn (float frame) const;
+    juce::Rectangle<int> headerStrip() const;
+    void paintStatic (juce::Graphics& g);
+    void paintLive (juce::Graphics& g);
+
+    qx::fs::FseqData seq; // the sequence as drawn
+    GestureParam loopMode, loopStart, loopEnd;
+};
+
+} // namespace qx::fs::ui

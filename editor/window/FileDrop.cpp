@@ -1,0 +1,90 @@
+#include "FileDrop.h"
+
+#include "VORELEditor.h"
+#include "processor/VORELProcessor.h"
+
+namespace qx::fs::ui
+{
+namespace
+{
+
+struct DropKind
+{
+    const char* ending;
+    bool sysex;
+};
+
+constexpr DropKind dropKinds[] {
+    { ".syx", true }, { ".mid", true }, { ".wav", false }, { ".aif", false }, { ".aiff", false }, { ".flac", false },
+};
+
+const DropKind* kindOf (const juce::String& name)
+{
+    for (const auto& kind : dropKinds)
+        if (name.endsWithIgnoreCase (kind.ending))
+            return &kind;
+    return nullptr;
+}
+
+} // namespace
+
+bool isDroppable (const juce::String& name)
+{
+    return kindOf (name) != nullptr;
+}
+
+bool isSysexDrop (const juce::String& name)
+{
+    const auto* kind = kindOf (name);
+    return kind != nullptr && kind->sysex;
+}
+
+juce::String firstDroppable (const juce::StringArray& names)
+{
+    for (const auto& name : names)
+        if (isDroppable (name))
+            return name;
+    return {};
+}
+
+juce::String nothingDroppableMessage()
+{
+    juce::StringArray endings;
+    for (const auto& kind : dropKinds)
+        endings.add (kind.ending);
+    const auto last = endings[endings.size() - 1];
+    endings.remove (endings.size() - 1);
+    return "Nothing to open: drop a " + endings.joinIntoString (", ") + " or " + last + " file";
+}
+
+} // namespace qx::fs::ui
+
+bool VORELEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return qx::fs::ui::firstDroppable (files).isNotEmpty();
+}
+
+void VORELEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (files.isEmpty())
+        return;
+
+    // Other files may come first in a drop (a text file dragged along).
+    const auto name = qx::fs::ui::firstDroppable (files);
+    if (name.isEmpty())
+    {
+        proc.setStatus (qx::fs::ui::nothingDroppableMessage());
+        return;
+    }
+
+    const juce::File file (name);
+    if (qx::fs::ui::isSysexDrop (name))
+    {
+        proc.setStatus (proc.importSyx (file));
+        utilityPage.refresh();
+        return;
+    }
+
+    proc.analyzeAudioAsync (file);
+    showPage (4);
+}

@@ -1,0 +1,71 @@
+#include "VORELEditor.h"
+
+#include "processor/VORELProcessor.h"
+
+#include <algorithm>
+
+// The two lines the front panel's LCD shows: the program on line 1, a status
+// of the current page on line 2. The panel asks for both 30 times a second,
+// so nothing here copies the sequence's frames.
+
+namespace
+{
+
+juce::String upper (const std::string& name, int length)
+{
+    return juce::String::fromUTF8 (name.c_str()).toUpperCase().substring (0, length);
+}
+
+} // namespace
+
+juce::String VORELEditor::lcdLine1() const
+{
+    return "P" + juce::String (proc.getCurrentProgram() + 1).paddedLeft ('0', 3) + " "
+           + proc.getPresetName().substring (0, 19) + (proc.isModified() ? "*" : "");
+}
+
+juce::String VORELEditor::lcdLine2() const
+{
+    static const char* const soloSuffixes[] { "", " V", " N" };
+    const juce::String solo = soloSuffixes[std::clamp (proc.soloMode.load(), 0, 2)];
+
+    switch (currentPage)
+    {
+        case 2:
+            return proc.readEditVoice ([this] (const qx::fs::VoiceData& voice) {
+                       const int op = std::clamp (operatorPage.selectedOp, 0, 7);
+                       const auto number = "OP" + juce::String (op + 1);
+                       if (operatorPage.showUnvoiced)
+                           return number + " NOISE  LVL " + juce::String (voice.nops[(size_t) op].level);
+                       const auto& voiced = voice.ops[(size_t) op];
+                       return number + " " + qx::fs::ui::formNames()[voiced.form & 7].toUpperCase() + " "
+                              + qx::fs::ui::ratioText (voiced).toUpperCase();
+                   })
+                   + solo;
+        case 3:
+            return "VOICE COMMON" + solo;
+        case 4:
+            return proc.readCurrentFseq ([] (const qx::fs::FseqData& seq, const juce::String&) {
+                return seq.frames.empty() ? juce::String ("FSEQ --")
+                                          : "FSEQ " + upper (seq.name, 10) + " " + juce::String ((int) seq.frames.size());
+            });
+        case 5:
+            return "EDIT PERFORM" + solo;
+        case 6:
+            return "EDIT EFFECT";
+        case 7:
+            return "UTILITY";
+        default:
+            break;
+    }
+
+    auto line = proc.readEditVoice ([] (const qx::fs::VoiceData& voice) {
+        return "ALG" + juce::String (voice.algorithm + 1).paddedLeft ('0', 2) + " FB" + juce::String (voice.feedback);
+    });
+    if (const auto* playing = proc.apvts.getRawParameterValue ("fseq"); playing != nullptr && playing->load() > 0.5f)
+        proc.readCurrentFseq ([&line] (const qx::fs::FseqData& seq, const juce::String&) {
+            if (! seq.frames.empty())
+                line << " " << upper (seq.name, 8);
+        });
+    return line.paddedRight (' ', 19) + juce::String (proc.activeVoices.load()).paddedLeft (' ', 2) + "V" + solo;
+}

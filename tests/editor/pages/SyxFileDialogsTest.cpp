@@ -1,0 +1,173 @@
+#include "SyxPageRig.h"
+#include "editor/pages/FileDialogs.h"
+#include "editor/pages/FseqPage.h"
+#include "editor/pages/UtilityPage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The pages' file dialogs as a user meets them: the framework's own dialog
+// opens inside the editor (here the page's host), is filled in and
+// confirmed or cancelled through its buttons. Where the system offers a
+// native dialog instead (zenity, kdialog), that cannot be driven and the
+// dialog tests skip.
+
+using namespace vorel::test;
+
+namespace
+{
+
+template <typename T>
+T* findInside (juce::Component& c)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (auto* found = dynamic_cast<T*> (child))
+            return found;
+        if (auto* deeper = findInside<T> (*child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+// The dialog open in host, its browser and its buttons.
+struct OpenDialog
+{
+    explicit OpenDialog (juce::Component& host)
+        : box (findInside<juce::FileChooserDialogBox> (host)),
+          browser (box != nullptr ? findInside<juce::FileBrowserComponent> (*box) : nullptr)
+    {
+    }
+
+    bool isOpen() const { return box != nullptr && browser != nullptr && box->isVisible(); }
+
+    // Types a name in the folder and presses the button, e.g. "Save".
+    void confirm (const juce::File& folder, const juce::String& name, const juce::String& button)
+    {
+        browser->setRoot (folder);
+        browser->setFileName (name);
+        press (button);
+    }
+
+    void press (const juce::String& button)
+    {
+        std::function<juce::TextButton*(juce::Component&)> find = [&] (juce::Component& c) -> juce::TextButton* {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* t = dynamic_cast<juce::TextButton*> (child); t != nullptr && t->getButtonText() == button)
+                    return t;
+                if (auto* deeper = find (*child))
+                    return deeper;
+            }
+            return nullptr;
+        };
+        auto* target = find (*box);
+        ASSERT_NE (target, nullptr) << "no button " << button;
+        target->triggerClick();
+        pumpMessages (100);
+    }
+
+    juce::FileChooserDialogBox* box;
+    juce::FileBrowserComponent* browser;
+};
+
+#define SKIP_WITH_NATIVE_DIALOGS()                                                                                     \
+    SKIP_UNLESS_MENUS_CAN_SHOW();                                                                                      \
+    if (juce::FileChooser::isPlatformDialogAvailable())                                                                \
+    GTEST_SKIP() << "the system's own file dialog would open"
+
+} // namespace
+
+TEST (SyxFileDialogs, SuggestedNamesStayInTheDocumentsFolder)
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const std::pair<const char*, const char*> cases[] = {
+        { "Pad", "Pad.syx" },
+        { "  Hum Mm ", "Hum Mm.syx" },
+        { "a/b", "ab.syx" },
+        { "../../etc/x", "....etcx.syx" },
+        { "C:\\v<1>", "Cv1.syx" },
+        { "   ", ".syx" },
+    };
+    for (const auto& [name, file] : cases)
+    {
+        const auto suggested = qx::fs::ui::suggestedSyxFile (name);
+        EXPECT_EQ (suggested.getParentDirectory(), documents) << name;
+        EXPECT_EQ (suggested.getFileName(), file) << name;
+    }
+}
+
+TEST (SyxFileDialogs, EachDialogAsksForItsOwnKindOfFile)
+{
+    SKIP_WITH_NATIVE_DIALOGS();
+    SyxPageRig<qx::fs::ui::FseqPage> rig;
+    auto& page = rig.page;
+    rig.p().setFseq (syxtest::makeSequence (10, "Hum/Mm"), {});
+
+    struct Case
+    {
+        std::function<void()> open;
+        const char* title;
+        const char* takes;
+        const char* refuses;
+        bool saves;
+    };
+    const Case cases[] = {
+        { [&] { page.chooseAudio(); }, "Recording to analyze", "take.AIFF", "bank.syx", false },
+        { [&] { page.chooseSyx(); }, "FS1R sysex (voice or Fseq)", "song.mid", "take.wav", false },
+        { [&] { page.exportSyx(); }, "Save the Fseq as FS1R sysex", "x.syx", "x.mid", true },
+    };
+    for (const auto& c : cases)
+    {
+        c.open();
+        OpenDialog dialog (rig.host);
+        ASSERT_TRUE (dialog.isOpen()) << c.title;
+        EXPECT_EQ (dialog.box->getName(), c.title);
+        EXPECT_TRUE (dialog.browser->isFileSuitable (juce::File ("/tmp").getChildFile (c.takes))) << c.title;
+        EXPECT_FALSE (dialog.browser->isFileSuitable (juce::File ("/tmp").getChildFile (c.refuses))) << c.title;
+        EXPECT_EQ (dialog.browser->isSaveMode(), c.saves) << c.title;
+        if (c.saves)
+        {
+            EXPECT_EQ (dialog.browser->getSelectedFile (0), qx::fs::ui::suggestedSyxFile ("Hum/Mm"));
+        }
+        dialog.press ("Cancel");
+        EXPECT_FALSE (OpenDialog (rig.host).isOpen());
+    }
+    // Cancelling changed nothing and said nothing.
+    EXPECT_TRUE (rig.statuses.isEmpty());
+    EXPECT_EQ (rig.p().copyCurrentFseq().name, "Hum/Mm");
+}
+
+TEST (SyxFileDialogs, VoiceGoesOutAndABankComesInThroughTheDialogs)
+{
+    SKIP_WITH_NATIVE_DIALOGS();
+    SyxPageRig<qx::fs::ui::UtilityPage> rig;
+    auto& page = rig.page;
+    const auto voice = syxtest::voice (3);
+    rig.p().loadVoice (voice);
+    const auto existing = rig.write ("bank.syx", { 1, 2, 3 });
+
+    // "bank" typed without the extension: the dialog sees no file called
+    // bank, the page asks about bank.syx.
+    page.exportVoice();
+    OpenDialog save (rig.host);
+    ASSERT_TRUE (save.isOpen());
+    EXPECT_EQ (save.browser->getSelectedFile (0).getFileName(), "Bank 3.syx");
+    savePagePicture (rig.host, "utility_page_save_dialog");
+    save.confirm (rig.folder.dir, "bank", "Save");
+    ASSERT_NE (rig.openQuestion(), nullptr);
+    rig.answerQuestion ("Overwrite");
+    EXPECT_EQ (rig.statuses, juce::StringArray { "Voice saved: bank.syx" });
+    EXPECT_EQ (fileBytes (existing), qx::fs::syx::wrap (0x40, 0, 0, qx::fs::syx::writeVoiceData (voice)));
+
+    // The bank the test wrote comes in through the open dialog.
+    rig.write ("bank32.syx", syxtest::concat (syxtest::voiceBulks (syxtest::bank (32))));
+    page.chooseSyx();
+    OpenDialog open (rig.host);
+    ASSERT_TRUE (open.isOpen());
+    EXPECT_EQ (open.box->getName(), "FS1R sysex (voices or Fseq)");
+    open.confirm (rig.folder.dir, "bank32.syx", "Open");
+    EXPECT_EQ (rig.statuses[1], "Imported 32 voices");
+    EXPECT_EQ (page.getNumRows(), 32);
+}

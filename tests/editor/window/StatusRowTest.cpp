@@ -1,0 +1,278 @@
+#include "editor/support/EditorUnderTest.h"
+#include "editor/support/Pictures.h"
+#include "editor/widgets/Channels.h"
+#include "editor/window/FileDrop.h"
+#include "support/SyxFixtures.h"
+
+#include <gtest/gtest.h>
+
+using vorel::test::EditorUnderTest;
+using vorel::test::RepaintCounter;
+
+// The status row, the help line, the processor's four notifications and
+// files dropped on the editor.
+
+namespace
+{
+constexpr int statusTop = 908;
+
+// Whether the row's left side shows text in the message green (true) or in
+// the dim grey of the help text (false); empty when it shows no text.
+std::optional<bool> leftTextIsGreen (VORELEditor& e)
+{
+    const auto row = e.backdrop.createComponentSnapshot ({ 16, statusTop, 1308, 24 }, true, 1.0f);
+    int green = 0, grey = 0;
+    for (int y = 0; y < row.getHeight(); ++y)
+        for (int x = 0; x < row.getWidth(); ++x)
+        {
+            const auto c = row.getPixelAt (x, y);
+            if (c.getGreen() > c.getBlue() + 80 && c.getGreen() > c.getRed())
+                ++green;
+            else if (c.getBlue() > c.getRed() + 15 && c.getBrightness() > 0.35f)
+                ++grey;
+        }
+    if (green == 0 && grey == 0)
+        return std::nullopt;
+    return green > grey;
+}
+
+struct Status : testing::Test
+{
+    VORELEditor& e() { return t.e(); }
+    VORELProcessor& p() { return t.p(); }
+
+    // A field with a repaint counter on every page, and counters on the
+    // panel and the canvas; all at zero.
+    void watchRefreshes()
+    {
+        for (auto* page : e().pages)
+        {
+            auto* probe = page->addField (qx::fs::ui::pitchEgFields()[0], false);
+            probe->setBounds (0, 0, 60, 40);
+            pageProbes.push_back (&RepaintCounter::attachTo (*probe));
+        }
+        panel = &RepaintCounter::attachTo (e().rack);
+        canvas = &RepaintCounter::attachTo (e().backdrop);
+    }
+    void resetCounts()
+    {
+        for (auto* probe : pageProbes)
+            probe->count = 0;
+        panel->count = canvas->count = 0;
+        canvas->areas.clear();
+    }
+    std::vector<int> refreshedPages() const
+    {
+        std::vector<int> pages;
+        for (size_t i = 0; i < pageProbes.size(); ++i)
+            if (pageProbes[i]->count > 0)
+                pages.push_back ((int) i);
+        return pages;
+    }
+
+    EditorUnderTest t;
+    std::vector<RepaintCounter*> pageProbes;
+    RepaintCounter* panel = nullptr;
+    RepaintCounter* canvas = nullptr;
+};
+} // namespace
+
+TEST_F (Status, MessageShowsInGreenForFiveSecondsThenTheHelpComesBack)
+{
+    qx::fs::ui::showHelp ("Level: output level of the operator");
+    EXPECT_EQ (e().helpText, "Level: output level of the operator");
+    EXPECT_EQ (leftTextIsGreen (e()), false);
+
+    p().setStatus ("Imported 32 voices");
+    EXPECT_EQ (e().statusText, "Imported 32 voices");
+    const auto now = juce::Time::getMillisecondCounter();
+    EXPECT_GE (e().statusUntil, now + 4900);
+    EXPECT_LE (e().statusUntil, now + 5000);
+    EXPECT_EQ (leftTextIsGreen (e()), true);
+
+    // A help text that comes while the message shows waits behind it.
+    qx::fs::ui::showHelp ("");
+    EXPECT_EQ (leftTextIsGreen (e()), true);
+    qx::fs::ui::showHelp ("Cutoff");
+
+    e().statusUntil = juce::Time::getMillisecondCounter() - 1;
+    e().timerCallback();
+    EXPECT_EQ (e().statusUntil, 0u);
+    EXPECT_EQ (leftTextIsGreen (e()), false);
+
+    qx::fs::ui::showHelp ("");
+    EXPECT_EQ (leftTextIsGreen (e()), std::nullopt);
+}
+
+TEST_F (Status, MessageFlashesItsFirst24CharactersOnTheLcd)
+{
+    const std::pair<juce::String, juce::String> cases[] {
+        { "Imported 3 voices, 1 Fseq", "Imported 3 voices, 1 Fse" },
+        { "No bulk in", "No bulk in              " },
+    };
+    for (const auto& [message, lcd] : cases)
+    {
+        p().setStatus (message);
+        EXPECT_EQ (e().statusText, message);
+        EXPECT_EQ (t.shownLine2(), lcd);
+    }
+}
+
+TEST_F (Status, MetersReadVoicesAndLoadToOneDecimal)
+{
+    const std::tuple<int, float, const char*> cases[] {
+        { 3, 0.0421f, "3 voices   CPU 4.2 %" },
+        { 1, 0.0f, "1 voices   CPU 0.0 %" },
+        { 32, 1.0f, "32 voices   CPU 100.0 %" },
+    };
+    for (const auto& [voices, load, text] : cases)
+        EXPECT_EQ (VORELEditor::meterText (voices, load), text);
+}
+
+TEST_F (Status, TimerRepaintsTheRowOnlyForAVisibleChange)
+{
+    watchRefreshes();
+    const juce::Rectangle<int> row (0, statusTop, 1600, 24);
+    struct Tick
+    {
+        float cpu;
+        int voices;
+        bool repaints;
+    };
+    const Tick ticks[] {
+        { 0.0410f, 0, true },  // the first tick always draws
+        { 0.0410f, 0, false },
+        { 0.0425f, 0, false }, // moved by 0.0015
+        { 0.0431f, 0, true },  // moved by 0.0021
+        { 0.0431f, 2, true },
+        { 0.0431f, 2, false },
+    };
+    e().lastCpu = -1.0f;
+    e().lastVoices = -1;
+    for (const auto& tick : ticks)
+    {
+        SCOPED_TRACE (juce::String (tick.cpu) + " " + juce::String (tick.voices));
+        p().cpuLoad = tick.cpu;
+        p().activeVoices = tick.voices;
+        resetCounts();
+        e().timerCallback();
+        EXPECT_EQ (canvas->count > 0, tick.repaints);
+    }
+
+    // A message is repainted once more when its time has run out.
+    p().setStatus ("done");
+    resetCounts();
+    e().timerCallback();
+    EXPECT_EQ (canvas->count, 0);
+    e().statusUntil = juce::Time::getMillisecondCounter() - 1;
+    e().timerCallback();
+    EXPECT_EQ (canvas->count, 1);
+    e().timerCallback();
+    EXPECT_EQ (canvas->count, 1);
+}
+
+TEST_F (Status, NotificationsRefreshTheirPagesAndThePanel)
+{
+    watchRefreshes();
+    e().showPage (2);
+
+    resetCounts();
+    p().editVoiceWith ([] (qx::fs::VoiceData& v) {
+        v.feedback = (v.feedback + 1) % 8;
+        return true;
+    });
+    EXPECT_EQ (refreshedPages(), std::vector<int> { 2 });
+    EXPECT_GT (panel->count, 0);
+
+    resetCounts();
+    p().setFseqFromLibrary (0);
+    EXPECT_EQ (refreshedPages(), (std::vector<int> { 0, 4 }));
+
+    resetCounts();
+    p().setCurrentProgram (2);
+    EXPECT_EQ (refreshedPages(), (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7 }));
+    EXPECT_GT (panel->count, 0);
+
+    resetCounts();
+    p().setStatus ("Fseq saved: take.syx");
+    EXPECT_EQ (refreshedPages(), std::vector<int> {});
+    EXPECT_NE (std::find (canvas->areas.begin(), canvas->areas.end(), juce::Rectangle<int> (0, statusTop, 1600, 24)),
+               canvas->areas.end());
+    EXPECT_EQ (e().statusText, "Fseq saved: take.syx");
+}
+
+TEST_F (Status, OnlyDropsWithAFileOfAKnownKindAreTaken)
+{
+    const std::pair<juce::StringArray, bool> cases[] {
+        { { "/a/bank.SYX" }, true },
+        { { "/a/song.mid" }, true },
+        { { "/a/TAKE.AIFF" }, true },
+        { { "/a/take.aif" }, true },
+        { { "/a/take.flac" }, true },
+        { { "/a/notes.txt", "/a/take.wav" }, true },
+        { { "/a/notes.txt" }, false },
+        { { "/a/song.midi" }, false },
+        { { "/a/wav" }, false },
+        { {}, false },
+    };
+    for (const auto& [files, taken] : cases)
+        EXPECT_EQ (e().isInterestedInFileDrag (files), taken) << files.joinIntoString (" ");
+}
+
+TEST_F (Status, DroppedSysexIsImportedAndListedOnTheUtilityPage)
+{
+    qx::fs::test::TempFolder folder;
+    const auto bank = folder.write ("bank.SYX", syxtest::concat (syxtest::voiceBulks (syxtest::bank (3))));
+    const auto song = folder.write ("song.mid", syxtest::midiFileOf (syxtest::voiceBulks (syxtest::bank (2))));
+    watchRefreshes();
+    e().showPage (6);
+
+    resetCounts();
+    e().filesDropped ({ bank.getFullPathName() }, 100, 100);
+    EXPECT_EQ (e().currentPage, 6);
+    EXPECT_EQ (p().copyImportedVoices().size(), 3u);
+    EXPECT_EQ (p().getPresetName(), "Bank 0");
+    EXPECT_GT (pageProbes[7]->count, 0);
+    EXPECT_FALSE (e().statusText.isEmpty());
+    EXPECT_EQ (e().statusText, p().getStatusMessage());
+    EXPECT_EQ (t.shownLine2(), e().statusText.substring (0, 24).paddedRight (' ', 24));
+
+    e().filesDropped ({ song.getFullPathName() }, 0, 0);
+    EXPECT_EQ (e().currentPage, 6);
+    EXPECT_EQ (p().copyImportedVoices().size(), 2u);
+}
+
+TEST_F (Status, DroppedRecordingIsAnalysedOnTheFseqPage)
+{
+    qx::fs::test::TempFolder folder;
+    const auto notes = folder.write ("notes.txt", { 'h', 'i' });
+    const auto take = vorel::test::writeRecording (folder.dir.getChildFile ("take.wav"));
+    p().setFseq (qx::fs::FseqData(), {});
+
+    // The text file dragged along first is passed over.
+    e().filesDropped ({ notes.getFullPathName(), take.getFullPathName() }, 0, 0);
+    EXPECT_EQ (e().currentPage, 4);
+    EXPECT_EQ (e().statusText, "Analyzing take.wav...");
+
+    // A second recording while the first is analysed still shows the page.
+    e().showPage (0);
+    e().filesDropped ({ take.getFullPathName() }, 0, 0);
+    EXPECT_EQ (e().currentPage, 4);
+
+    ASSERT_TRUE (vorel::test::waitForAnalysis (p()));
+    EXPECT_EQ (e().statusText, p().getStatusMessage());
+    EXPECT_FALSE (p().copyCurrentFseq().frames.empty()) << e().statusText;
+}
+
+TEST_F (Status, DropWithoutAKnownKindSaysWhichKindsAreTaken)
+{
+    e().filesDropped ({ "/tmp/notes.txt", "/tmp/picture.png" }, 0, 0);
+    EXPECT_EQ (e().statusText, "Nothing to open: drop a .syx, .mid, .wav, .aif, .aiff or .flac file");
+    EXPECT_FALSE (p().analyzing.load());
+    EXPECT_EQ (e().currentPage, 0);
+
+    // An empty drop says nothing at all.
+    p().setStatus ("before");
+    e().filesDropped ({}, 0, 0);
+    EXPECT_EQ (e().statusText, "before");
+}
