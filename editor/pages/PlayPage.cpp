@@ -159,7 +159,7 @@ void PlayPage::paint (juce::Graphics& g)
     section (g, middleArea, {});
     section (g, performArea, "Perform");
 
-    const auto ops = proc.readEditVoice ([] (const qx::fs::VoiceData& v) { return v.ops; });
+    const auto ops = proc.readPlayedVoice ([] (const qx::fs::VoiceData& v) { return v.ops; });
     for (int i = 0; i < 8; ++i)
         paintCard (g, i, ops[(size_t) i]);
 }

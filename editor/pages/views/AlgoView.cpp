@@ -65,7 +65,7 @@ void AlgoView::resized()
 
 void AlgoView::paintStatic (juce::Graphics& g)
 {
-    const auto voice = proc.copyEditVoice();
+    const auto voice = proc.readPlayedVoice ([] (const qx::fs::VoiceData& v) { return v; });
     const float w = (float) getWidth();
     drawLcdGlass (g, getLocalBounds());
     drawAlgorithm (g, graphArea(), voice.algorithm, selectedOp, &voice, false);
