@@ -3,7 +3,6 @@
 #include "core/preset/PresetJson.h"
 #include "core/engine/Synth.h"
 #include "core/model/VoiceData.h"
-#include "core/model/VoiceRanges.h"
 #include "processor/TripleSlot.h"
 #include "processor/UiEventRing.h"
 
@@ -123,15 +122,6 @@ public:
     {
         const juce::ScopedLock lock (messageDataLock);
         return read (static_cast<const qx::fs::FseqData&> (currentFseq), static_cast<const juce::String&> (fseqRef));
-    }
-    // The edit voice as the engine plays it (withOperandsInRange, the copy
-    // publishVoice hands over): what fields, texts and views show, so a value
-    // stored out of range reads as the value that sounds.
-    template <typename Read>
-    auto readPlayedVoice (Read&& read) const
-    {
-        const auto played = readEditVoice ([] (const qx::fs::VoiceData& v) { return qx::fs::withOperandsInRange (v); });
-        return read (static_cast<const qx::fs::VoiceData&> (played));
     }
     qx::fs::VoiceData copyEditVoice() const;
     // Runs edit on the edit voice; when it returns true (it changed the voice)

@@ -4,6 +4,7 @@
 #include "LookAndFeelFs.h"
 #include "PopupMenus.h"
 #include "TypedValue.h"
+#include "PlayedVoice.h"
 #include "processor/VORELProcessor.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ namespace
 
 int NumField::value() const
 {
-    return proc.readPlayedVoice ([this] (const qx::fs::VoiceData& voice) {
+    return readPlayedVoice (proc, [this] (const qx::fs::VoiceData& voice) {
         return std::clamp (field.get (voice), field.min, field.max);
     });
 }
@@ -44,7 +45,7 @@ bool NumField::isActive() const
 
 juce::String NumField::valueText() const
 {
-    return proc.readPlayedVoice ([this] (const qx::fs::VoiceData& voice) {
+    return readPlayedVoice (proc, [this] (const qx::fs::VoiceData& voice) {
         // The engine bounds choices where it reads them: a stored choice
         // beyond the names reads as the nearest one.
         const int v = std::clamp (field.get (voice), field.min, field.max);
@@ -156,8 +157,9 @@ void NumField::mouseDrag (const juce::MouseEvent& e)
 void NumField::namesMenu()
 {
     juce::PopupMenu menu;
-    const int current = proc.readPlayedVoice ([this] (const qx::fs::VoiceData& voice) { return field.get (voice); })
-                        - field.min;
+    // A stored value beyond the names ticks none of them.
+    const long long current = readPlayedVoice (proc, [this] (const qx::fs::VoiceData& voice) { return field.get (voice); })
+                              - (long long) field.min;
     for (int i = 0; i < field.valueNames.size(); ++i)
         menu.addItem (i + 1, field.valueNames[i], true, i == current);
     menu.addSeparator();

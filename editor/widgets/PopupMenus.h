@@ -27,7 +27,7 @@ bool isMenuClick (const juce::MouseEvent& e);
 class LongPress : private juce::Timer
 {
 public:
-    static constexpr int delayMs = 500;
+    static constexpr int delayMs = 700;
     static constexpr float slackPixels = 3.0f;
 
     explicit LongPress (std::function<void()> onLongPress);

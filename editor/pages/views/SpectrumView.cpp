@@ -1,5 +1,6 @@
 #include "SpectrumView.h"
 
+#include "editor/widgets/PlayedVoice.h"
 #include "editor/widgets/LookAndFeelFs.h"
 #include "editor/pages/LcdGlass.h"
 #include "OperatorSpectrum.h"
@@ -22,7 +23,7 @@ SpectrumView::SpectrumView (VORELProcessor& p) : proc (p), fft (opspectrum::nois
 void SpectrumView::recompute()
 {
     // What plays: a skirt, coarse or fine stored out of range as its end.
-    const auto voice = proc.readPlayedVoice ([] (const qx::fs::VoiceData& v) { return v; });
+    const auto voice = readPlayedVoice (proc, [] (const qx::fs::VoiceData& v) { return v; });
     const auto index = (size_t) std::clamp (op, 0, 7);
     harmonics.clear();
     noise.clear();

@@ -41,6 +41,8 @@ void turnWheel (juce::Component& c, int notches)
 
 TEST (RealWindow, AWheelNotchMovesAFieldAndAKnobByExactlyOneStep)
 {
+    if (juce::SystemStats::getEnvironmentVariable ("VOREL_REAL_POINTER", {}) != "1")
+        GTEST_SKIP() << "moves the display's pointer: ctest runs it alone (RealWindow.WheelNotchesFromTheXServer)";
     SKIP_UNLESS_X_DESKTOP();
     if (! juce::File ("/usr/bin/xdotool").existsAsFile() && ! xdotool ("version"))
         GTEST_SKIP() << "xdotool is not installed";
