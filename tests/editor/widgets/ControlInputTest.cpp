@@ -61,6 +61,17 @@ void send (Mouse& mouse, const std::vector<WheelEvent>& events)
         mouse.wheel (e.dy, e.reversed, e.dx, e.smooth);
 }
 
+// Lets the press be held until its menu opens (at most twice the delay).
+// Off screen no window has the focus, so the framework soon closes a menu:
+// it is looked at as soon as it shows.
+bool waitForMenu (juce::Component& host)
+{
+    const auto until = juce::Time::getMillisecondCounter() + 2 * (juce::uint32) LongPress::delayMs;
+    while (MenuProbe::openMenu (host) == nullptr && juce::Time::getMillisecondCounter() < until)
+        pumpMessages (5);
+    return MenuProbe::openMenu (host) != nullptr;
+}
+
 struct ControlRig : EditorRig
 {
     float raw (const char* id) { return p().apvts.getRawParameterValue (id)->load(); }
@@ -141,7 +152,7 @@ TEST (MenuPress, CtrlClickAndALongPressOpenWhatTheRightButtonOpens)
     });
     Mouse mouse (*coarse);
     mouse.down (inBox);
-    pumpMessages (LongPress::delayMs + 200);
+    ASSERT_TRUE (waitForMenu (rig.host));
     EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset (1)", false } }));
     mouse.dragBy (0, -40);
     mouse.up();
@@ -152,9 +163,8 @@ TEST (MenuPress, CtrlClickAndALongPressOpenWhatTheRightButtonOpens)
     // A press that moves is a drag, not a long press.
     mouse.down (inBox);
     mouse.dragBy (0, -12);
-    pumpMessages (LongPress::delayMs + 200);
+    EXPECT_FALSE (waitForMenu (rig.host));
     mouse.up();
-    EXPECT_EQ (MenuProbe::openMenu (rig.host), nullptr);
     EXPECT_EQ (rig.voice().ops[0].coarse, 2);
 
     auto knob = std::make_unique<ParamKnob> (rig.p(), "attack", "Attack", "");
@@ -168,7 +178,7 @@ TEST (MenuPress, CtrlClickAndALongPressOpenWhatTheRightButtonOpens)
 
     Mouse held (*knob);
     held.down (onKnob);
-    pumpMessages (LongPress::delayMs + 200);
+    ASSERT_TRUE (waitForMenu (rig.host));
     EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset to default", false } }));
     held.dragBy (0, -60);
     held.up();

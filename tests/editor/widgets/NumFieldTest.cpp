@@ -166,6 +166,8 @@ TEST (NumField, AShortListOfNamesIsPickedFromAMenuAndDraggedWithAlt)
     std::vector<MenuItemSeen> expected;
     for (int i = 0; i < 8; ++i)
         expected.push_back ({ formNames()[i], i == 3 });
+    expected.push_back ({ "", false }); // the separator
+    expected.push_back ({ "Type...", false });
     EXPECT_EQ (rig.menus.items (rig.host), expected);
     savePicture (rig.menus.picture, "names_menu");
     MenuProbe::choose (rig.host, 5);
@@ -206,7 +208,7 @@ TEST (NumField, ALongListOfNamesDragsOnAClickAndShowsAllOnARightClick)
 
     mouse.click (inBox, Mouse::right);
     const auto items = rig.menus.items (rig.host);
-    ASSERT_EQ (items.size(), 30u);
+    ASSERT_EQ (items.size(), 32u); // and a separator and "Type..."
     EXPECT_EQ (items[2], (MenuItemSeen { "T3", true }));
     MenuProbe::choose (rig.host, 29);
     EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::leftCurve), 29);

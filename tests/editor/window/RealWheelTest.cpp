@@ -1,4 +1,5 @@
 #include "editor/support/EditorUnderTest.h"
+#include "editor/widgets/ParamKnob.h"
 #include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
