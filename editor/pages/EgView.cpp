@@ -1,5 +1,6 @@
 #include "EgView.h"
 
+#include "editor/widgets/PlayedVoice.h"
 #include "editor/widgets/Channels.h"
 #include "editor/widgets/LookAndFeelFs.h"
 #include "LcdGlass.h"
@@ -65,7 +66,7 @@ std::vector<juce::Point<float>> EgView::pointsOf (const qx::fs::VoiceData& voice
 std::vector<juce::Point<float>> EgView::points() const
 {
     const auto area = plot();
-    return proc.readEditVoice ([this, &area] (const qx::fs::VoiceData& voice) { return pointsOf (voice, area); });
+    return readPlayedVoice (proc, [this, &area] (const qx::fs::VoiceData& voice) { return pointsOf (voice, area); });
 }
 
 int EgView::pointAt (juce::Point<float> position) const
@@ -99,7 +100,7 @@ void EgView::paint (juce::Graphics& g)
     const int shown = dragPoint >= 0 ? dragPoint : hoverPoint;
     std::vector<juce::Point<float>> pts;
     juce::String text;
-    proc.readEditVoice ([&] (const qx::fs::VoiceData& voice) {
+    readPlayedVoice (proc, [&] (const qx::fs::VoiceData& voice) {
         pts = pointsOf (voice, area);
         if (shown >= 0 && shown < (int) pts.size())
             text = readout (voice, shown);
@@ -175,7 +176,7 @@ void EgView::mouseDown (const juce::MouseEvent& e)
     dragPoint = pointAt (e.position);
     if (dragPoint < 0)
         return;
-    proc.readEditVoice ([this] (const qx::fs::VoiceData& voice) {
+    readPlayedVoice (proc, [this] (const qx::fs::VoiceData& voice) {
         dragStartTime = dragPoint == 0 ? 0 : model.getTime (voice, dragPoint - 1);
         dragStartLevel = dragPoint == 0 ? model.getStart (voice) : model.getLevel (voice, dragPoint - 1);
     });
@@ -222,7 +223,7 @@ void EgView::mouseDrag (const juce::MouseEvent& e)
     if (changed)
     {
         // The LCD's value cells are few: the point goes with the title.
-        const auto flash = proc.readEditVoice ([this, p] (const qx::fs::VoiceData& voice) {
+        const auto flash = readPlayedVoice (proc, [this, p] (const qx::fs::VoiceData& voice) {
             if (p == 0)
                 return std::pair<juce::String, juce::String> (model.title, readout (voice, 0));
             return std::pair<juce::String, juce::String> (model.title + " " + juce::String (p),

@@ -25,7 +25,9 @@ juce::String voicedFineText (const qx::fs::VoicedOp& op, int v)
 {
     if (op.fixed)
         return juce::String (v);
-    return "+" + juce::String (std::min (v, 99)) + " %";
+    // The engine multiplies the ratio by 1 + fine / 100 over the whole range:
+    // 127 plays 2.27 times the coarse ratio.
+    return "+" + juce::String (v) + " %";
 }
 
 juce::String bwResText (const qx::fs::VoicedOp& op, int v)

@@ -10,8 +10,8 @@
 namespace qx::fs::ui
 {
 
-// Voiced Fine: the plain step in fixed mode; in ratio mode "+5 %", capped at
-// 99 (the ratio stops growing there).
+// Voiced Fine: the plain step in fixed mode; in ratio mode "+5 %", up to
+// "+127 %", as the engine plays it.
 juce::String voicedFineText (const qx::fs::VoicedOp& op, int v);
 
 // Voiced BW / Reso: on frmt the step and the formant width ("40  99 Hz"); on

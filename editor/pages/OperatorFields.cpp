@@ -63,7 +63,7 @@ std::vector<VField> voicedOscFields (int op)
     rows.back().format = [at] (int, const qx::fs::VoiceData& v) { return ratioText (v.ops[at]); };
 
     rows.push_back (fieldRow ("Fine", 0, 127, 0, [o] (auto& v) -> auto& { return o (v).fine; },
-                              "ratio: +1 % per step (0..99). Fixed: 1/128 octave per step"));
+                              "ratio: +1 % per step (0..127). Fixed: 1/128 octave per step"));
     rows.back().format = [at] (int x, const qx::fs::VoiceData& v) { return voicedFineText (v.ops[at], x); };
 
     rows.push_back (fieldRow ("Detune", -15, 15, 0, [o] (auto& v) -> auto& { return o (v).detune; },

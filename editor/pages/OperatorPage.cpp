@@ -52,11 +52,7 @@ void OperatorPage::selectOp (int op)
 
 void OperatorPage::rebuildFields()
 {
-    while (! fields.empty())
-    {
-        removeChildComponent (fields.back().get());
-        fields.pop_back();
-    }
+    clearFields();
 
     if (showUnvoiced)
     {

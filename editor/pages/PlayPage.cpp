@@ -1,5 +1,6 @@
 #include "PlayPage.h"
 
+#include "editor/widgets/PlayedVoice.h"
 #include "editor/widgets/LookAndFeelFs.h"
 #include "editor/widgets/ParamBox.h"
 #include "editor/widgets/ParamKnob.h"
@@ -159,7 +160,7 @@ void PlayPage::paint (juce::Graphics& g)
     section (g, middleArea, {});
     section (g, performArea, "Perform");
 
-    const auto ops = proc.readEditVoice ([] (const qx::fs::VoiceData& v) { return v.ops; });
+    const auto ops = readPlayedVoice (proc, [] (const qx::fs::VoiceData& v) { return v.ops; });
     for (int i = 0; i < 8; ++i)
         paintCard (g, i, ops[(size_t) i]);
 }

@@ -79,9 +79,7 @@ void QuestionBox::paint (juce::Graphics& g)
 
 bool QuestionBox::keyPressed (const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::returnKey)
-        answer (true);
-    else if (key == juce::KeyPress::escapeKey)
+    if (key == juce::KeyPress::returnKey || key == juce::KeyPress::escapeKey)
         answer (false);
     else
         return false;

@@ -11,7 +11,10 @@ namespace qx::fs::ui
 // A question laid over the whole editor rather than in a window of its own
 // (a plugin's editor lives inside the host's window): a veil that takes every
 // click, and in its middle a panel with a title, a message and two answers.
-// Return picks the first answer, Escape the second. The answer is given once,
+// The first answer is the one that acts (Overwrite), the second the one that
+// keeps things as they are (Cancel): Return and Escape both give the second,
+// so a key pressed out of habit never destroys anything; acting takes a
+// click on its button. The answer is given once,
 // after which the question hides; whoever holds it deletes it, and a question
 // deleted unanswered gives no answer.
 class QuestionBox : public juce::Component

@@ -3,6 +3,8 @@
 #include "Channels.h"
 #include "LookAndFeelFs.h"
 #include "PopupMenus.h"
+#include "TypedValue.h"
+#include "PlayedVoice.h"
 #include "processor/VORELProcessor.h"
 
 #include <algorithm>
@@ -24,9 +26,16 @@ NumField::~NumField()
     discardEditor();
 }
 
+namespace
+{
+    constexpr int typeItem = 100000; // the names menu's "Type..." item
+}
+
 int NumField::value() const
 {
-    return proc.readEditVoice ([this] (const qx::fs::VoiceData& voice) { return field.get (voice); });
+    return readPlayedVoice (proc, [this] (const qx::fs::VoiceData& voice) {
+        return std::clamp (field.get (voice), field.min, field.max);
+    });
 }
 
 bool NumField::isActive() const
@@ -36,8 +45,10 @@ bool NumField::isActive() const
 
 juce::String NumField::valueText() const
 {
-    return proc.readEditVoice ([this] (const qx::fs::VoiceData& voice) {
-        const int v = field.get (voice);
+    return readPlayedVoice (proc, [this] (const qx::fs::VoiceData& voice) {
+        // The engine bounds choices where it reads them: a stored choice
+        // beyond the names reads as the nearest one.
+        const int v = std::clamp (field.get (voice), field.min, field.max);
         if (field.format)
             return field.format (v, voice);
         if (const int n = field.valueNames.size(); n > 0)
@@ -48,10 +59,11 @@ juce::String NumField::valueText() const
 
 void NumField::apply (int v)
 {
-    if (v < field.min)
-        v = field.min;
-    else if (v > field.max)
-        v = field.max;
+    v = std::clamp (v, field.min, field.max);
+    // The value shown is the one played: asking for it again changes nothing,
+    // even where the voice stores something beyond the range.
+    if (v == value())
+        return;
 
     // The announcement refreshes the pages; should one of them let this field
     // go, there is nothing left to flash.
@@ -66,6 +78,11 @@ void NumField::apply (int v)
         return;
     showLcd (field.label, valueText());
     repaint();
+}
+
+void NumField::stepBy (int delta)
+{
+    apply ((int) std::clamp ((long long) value() + delta, (long long) INT_MIN, (long long) INT_MAX));
 }
 
 bool NumField::dragsOnPlainClick (const juce::ModifierKeys& mods) const
@@ -93,14 +110,21 @@ void NumField::mouseExit (const juce::MouseEvent&)
 void NumField::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
+    longPress.cancel();
     if (! isActive())
         return;
-    if (! e.mods.isPopupMenu() && dragsOnPlainClick (e.mods))
+    if (! isMenuClick (e) && dragsOnPlainClick (e.mods))
     {
         dragStart = value();
         dragging = true;
+        longPress.start();
         return;
     }
+    openMenu();
+}
+
+void NumField::openMenu()
+{
     if (field.valueNames.size() > 0)
     {
         namesMenu();
@@ -111,9 +135,16 @@ void NumField::mouseDown (const juce::MouseEvent& e)
     showMenu (std::move (menu), *this, [this] (int) { apply (field.def); });
 }
 
+void NumField::mouseUp (const juce::MouseEvent&)
+{
+    longPress.cancel();
+    dragging = false;
+}
+
 void NumField::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging || ! isActive() || e.mods.isPopupMenu() || ! dragsOnPlainClick (e.mods))
+    longPress.moved (e);
+    if (! dragging || ! isActive() || isMenuClick (e) || ! dragsOnPlainClick (e.mods))
         return;
     const float pixelsPerStep = e.mods.isShiftDown() ? 10.0f
                                                      : std::max (300.0f / (float) std::max (field.max - field.min, 1), 1.5f);
@@ -126,39 +157,49 @@ void NumField::mouseDrag (const juce::MouseEvent& e)
 void NumField::namesMenu()
 {
     juce::PopupMenu menu;
-    const int current = value() - field.min;
+    // A stored value beyond the names ticks none of them.
+    const long long current = readPlayedVoice (proc, [this] (const qx::fs::VoiceData& voice) { return field.get (voice); })
+                              - (long long) field.min;
     for (int i = 0; i < field.valueNames.size(); ++i)
         menu.addItem (i + 1, field.valueNames[i], true, i == current);
-    showMenu (std::move (menu), *this, [this] (int r) { apply (field.min + r - 1); });
+    menu.addSeparator();
+    menu.addItem (typeItem, "Type...");
+    showMenu (std::move (menu), *this, [this] (int r) {
+        if (r == typeItem)
+            openEditor();
+        else
+            apply (field.min + r - 1);
+    });
 }
 
 void NumField::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (! isActive() || ! std::isfinite (wheel.deltaY))
+    if (! isActive())
         return;
-    wheelAccum += (wheel.isReversed ? -wheel.deltaY : wheel.deltaY) * 8.0f;
-    // Whole units are steps; the fraction waits for the next event.
-    const SafePointer<NumField> self (this);
-    while (self != nullptr && wheelAccum >= 1.0f)
-    {
-        wheelAccum -= 1.0f;
-        apply (value() + 1);
-    }
-    while (self != nullptr && wheelAccum <= -1.0f)
-    {
-        wheelAccum += 1.0f;
-        apply (value() - 1);
-    }
+    if (const int steps = wheelSteps.take (wheel); steps != 0)
+        stepBy (steps);
 }
 
-void NumField::mouseDoubleClick (const juce::MouseEvent&)
+void NumField::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! isActive() || field.valueNames.size() > 0)
+    longPress.cancel();
+    dragging = false;
+    // A short list of names opens its menu on the click before: it is typed
+    // from the menu's "Type..." (or with Alt held, which drags it).
+    if (! isActive() || ! dragsOnPlainClick (e.mods))
         return;
+    openEditor();
+}
 
+void NumField::openEditor()
+{
+    if (! isActive())
+        return;
     discardEditor(); // one still open from before goes at once
     auto editor = std::make_unique<juce::TextEditor>();
-    editor->setText (juce::String (value()), false);
+    const int v = value();
+    const int n = field.valueNames.size();
+    editor->setText (n > 0 ? field.valueNames[std::clamp (v - field.min, 0, n - 1)] : juce::String (v), false);
     editor->setJustification (juce::Justification::centred);
     editor->setBounds (compact ? getLocalBounds() : juce::Rectangle<int> (0, 15, getWidth(), std::max (getHeight() - 15, 0)));
     editor->onReturnKey = [this] { commitTyped(); };
@@ -171,36 +212,25 @@ void NumField::mouseDoubleClick (const juce::MouseEvent&)
     textEditor->selectAll();
 }
 
-std::optional<int> NumField::parseTyped (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (juce::CharacterFunctions::isWhitespace (*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = p.getAndAdvance() == '-';
-
-    long long magnitude = 0;
-    bool anyDigit = false;
-    while (*p >= '0' && *p <= '9')
-    {
-        anyDigit = true;
-        magnitude = std::min (magnitude * 10 + (p.getAndAdvance() - '0'), (long long) INT_MAX + 1);
-    }
-    if (! anyDigit)
-        return std::nullopt;
-    return (int) std::clamp (negative ? -magnitude : magnitude, (long long) INT_MIN, (long long) INT_MAX);
-}
-
 void NumField::commitTyped()
 {
     if (textEditor == nullptr || editorClosing)
         return;
     editorClosing = true;
-    // Text that holds no number leaves the value as it was.
-    if (const auto typed = parseTyped (textEditor->getText()))
-        apply (*typed);
-    removeEditor();
+    const auto typed = readTyped (field, textEditor->getText());
+    const SafePointer<NumField> self (this);
+    // Text that stands for no value leaves the value as it was, and says why.
+    if (typed.value)
+        apply (*typed.value);
+    else
+        showHelp (field.label + ": " + typed.problem);
+    if (self != nullptr)
+        removeEditor();
+}
+
+void NumField::commitPendingText()
+{
+    commitTyped();
 }
 
 void NumField::removeEditor()

@@ -33,6 +33,19 @@ NumField* Page::addField (VField field, bool compact)
     return added;
 }
 
+void Page::clearFields()
+{
+    // By index: the commit's announcement refreshes this page, which only
+    // repaints the fields still in the list.
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i]->commitPendingText();
+    while (! fields.empty())
+    {
+        removeChildComponent (fields.back().get());
+        fields.pop_back();
+    }
+}
+
 std::vector<NumField*> Page::cursorFields()
 {
     std::vector<NumField*> stops;

@@ -33,6 +33,10 @@ public:
     // A field over the edit voice, owned by the page and shown on top of the
     // earlier children; the page's resized places it.
     NumField* addField (VField field, bool compact);
+    // Lets every field go, last first, for a page that builds new ones. Text
+    // still being typed into one is committed to that field's own value
+    // first: a rebuild never drops it nor hands it to the new fields.
+    void clearFields();
 
     // Any other widget, built from args (C strings become juce::String),
     // owned by the page and shown on top of the earlier children.

@@ -85,7 +85,10 @@ void ParamBox::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDe
 {
     if (param == nullptr)
         return;
-    setAsCompleteGesture (normalised() + (wheel.deltaY > 0 ? step() : -step()));
+    const int steps = wheelSteps.take (wheel);
+    if (steps == 0)
+        return;
+    setAsCompleteGesture (normalised() + (float) steps * step());
     flash();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParamControl.h"
+#include "WheelSteps.h"
 
 namespace qx::fs::ui
 {
@@ -24,6 +25,7 @@ public:
     void paint (juce::Graphics&) override;
 
     bool isChoice = false;
+    WheelSteps wheelSteps;
 
 private:
     int numChoices() const;

@@ -30,12 +30,16 @@ void ParamKnob::mouseEnter (const juce::MouseEvent&)
 
 void ParamKnob::mouseDown (const juce::MouseEvent& e)
 {
+    longPress.cancel();
     if (param == nullptr)
         return;
-    if (e.mods.isPopupMenu())
+    if (isMenuClick (e))
         menu();
     else
+    {
         beginDrag();
+        longPress.start();
+    }
 }
 
 void ParamKnob::menu()
@@ -47,7 +51,8 @@ void ParamKnob::menu()
 
 void ParamKnob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (param == nullptr || e.mods.isPopupMenu())
+    longPress.moved (e);
+    if (param == nullptr || isMenuClick (e) || longPress.fired())
         return;
     const float travel = e.mods.isShiftDown() ? 1200.0f : 240.0f;
     const auto moved = e.getOffsetFromDragStart().toFloat();
@@ -56,12 +61,14 @@ void ParamKnob::mouseDrag (const juce::MouseEvent& e)
 
 void ParamKnob::mouseUp (const juce::MouseEvent&)
 {
+    longPress.cancel();
     if (param != nullptr)
         endDrag();
 }
 
 void ParamKnob::mouseDoubleClick (const juce::MouseEvent&)
 {
+    longPress.cancel();
     if (param != nullptr)
         resetToDefault();
 }
@@ -70,10 +77,10 @@ void ParamKnob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelD
 {
     if (param == nullptr)
         return;
-    float delta = wheel.deltaY > 0 ? fineStep (param->getNumSteps()) : -fineStep (param->getNumSteps());
-    if (wheel.isReversed)
-        delta = -delta;
-    setAsCompleteGesture (normalised() + delta);
+    const int steps = wheelSteps.take (wheel);
+    if (steps == 0)
+        return;
+    setAsCompleteGesture (normalised() + (float) steps * fineStep (param->getNumSteps()));
     flash();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ParamControl.h"
+#include "PopupMenus.h"
+#include "WheelSteps.h"
 
 namespace qx::fs::ui
 {
@@ -28,6 +30,12 @@ public:
 
     VORELProcessor* proc;
     juce::String paramId;
+    WheelSteps wheelSteps;
+    // Held still, a press opens the same menu as the right button.
+    LongPress longPress { [this] {
+        endDrag();
+        menu();
+    } };
 };
 
 } // namespace qx::fs::ui

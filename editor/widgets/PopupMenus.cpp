@@ -17,4 +17,41 @@ void showMenu (juce::PopupMenu menu, juce::Component& target, std::function<void
     });
 }
 
+bool isMenuClick (const juce::MouseEvent& e)
+{
+    return e.mods.isPopupMenu() || e.mods.isCtrlDown();
+}
+
+LongPress::LongPress (std::function<void()> onLong) : onLongPress (std::move (onLong)) {}
+
+LongPress::~LongPress()
+{
+    stopTimer();
+}
+
+void LongPress::start()
+{
+    hasFired = false;
+    startTimer (delayMs);
+}
+
+void LongPress::moved (const juce::MouseEvent& e)
+{
+    if (isTimerRunning() && (float) e.getDistanceFromDragStart() > slackPixels)
+        stopTimer();
+}
+
+void LongPress::cancel()
+{
+    stopTimer();
+}
+
+void LongPress::timerCallback()
+{
+    stopTimer();
+    hasFired = true;
+    if (onLongPress)
+        onLongPress();
+}
+
 } // namespace qx::fs::ui

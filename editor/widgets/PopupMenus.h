@@ -13,4 +13,36 @@ namespace qx::fs::ui
 // before the choice call nothing.
 void showMenu (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> chosen);
 
+// The press that opens a control's menu: the right button, or any button
+// with Ctrl held, on every system (a one-button mouse or trackpad has no
+// right button; on a Mac the framework already counts Ctrl).
+bool isMenuClick (const juce::MouseEvent& e);
+
+// A press held still opens the same menu as the right button, for a touch
+// screen or a trackpad without a second button. start at the mouse-down,
+// moved at each drag (a move of more than a few pixels is a drag, not a
+// press), cancel at the mouse-up; onLongPress runs once the press has been
+// held for delayMs, after which fired() says the rest of the press is not a
+// drag.
+class LongPress : private juce::Timer
+{
+public:
+    static constexpr int delayMs = 700;
+    static constexpr float slackPixels = 3.0f;
+
+    explicit LongPress (std::function<void()> onLongPress);
+    ~LongPress() override;
+
+    void start();
+    void moved (const juce::MouseEvent& e);
+    void cancel();
+    bool fired() const { return hasFired; }
+
+private:
+    void timerCallback() override;
+
+    std::function<void()> onLongPress;
+    bool hasFired = false;
+};
+
 } // namespace qx::fs::ui

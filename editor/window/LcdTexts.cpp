@@ -1,5 +1,6 @@
 #include "VORELEditor.h"
 
+#include "editor/widgets/PlayedVoice.h"
 #include "processor/VORELProcessor.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ juce::String VORELEditor::lcdLine2() const
     switch (currentPage)
     {
         case 2:
-            return proc.readEditVoice ([this] (const qx::fs::VoiceData& voice) {
+            return qx::fs::ui::readPlayedVoice (proc, [this] (const qx::fs::VoiceData& voice) {
                        const int op = std::clamp (operatorPage.selectedOp, 0, 7);
                        const auto number = "OP" + juce::String (op + 1);
                        if (operatorPage.showUnvoiced)
@@ -59,7 +60,7 @@ juce::String VORELEditor::lcdLine2() const
             break;
     }
 
-    auto line = proc.readEditVoice ([] (const qx::fs::VoiceData& voice) {
+    auto line = qx::fs::ui::readPlayedVoice (proc, [] (const qx::fs::VoiceData& voice) {
         return "ALG" + juce::String (voice.algorithm + 1).paddedLeft ('0', 2) + " FB" + juce::String (voice.feedback);
     });
     if (const auto* playing = proc.apvts.getRawParameterValue ("fseq"); playing != nullptr && playing->load() > 0.5f)

@@ -87,7 +87,7 @@ void VORELEditor::onDataKnob (int knob, int delta)
             return;
         auto& field = *fields[(size_t) std::clamp (cursorIndex, 0, (int) fields.size() - 1)];
         markCursor (field);
-        field.apply (field.value() + delta);
+        field.stepBy (delta);
     }
 }
 

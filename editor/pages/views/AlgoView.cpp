@@ -1,5 +1,6 @@
 #include "AlgoView.h"
 
+#include "editor/widgets/PlayedVoice.h"
 #include "core/dsp/Algorithm.h"
 #include "editor/widgets/LookAndFeelFs.h"
 #include "AlgoLayout.h"
@@ -65,7 +66,7 @@ void AlgoView::resized()
 
 void AlgoView::paintStatic (juce::Graphics& g)
 {
-    const auto voice = proc.copyEditVoice();
+    const auto voice = readPlayedVoice (proc, [] (const qx::fs::VoiceData& v) { return v; });
     const float w = (float) getWidth();
     drawLcdGlass (g, getLocalBounds());
     drawAlgorithm (g, graphArea(), voice.algorithm, selectedOp, &voice, false);

@@ -10,12 +10,13 @@
 namespace qx::fs::ui
 {
 
-// The spectrum of one operator sounding alone at A3 (220 Hz), rendered at
+// The spectrum of one operator sounding alone at A2 (220 Hz), rendered at
 // 48 kHz by the engine's own operator code with the set-up the engine gives
 // it at that note; no envelope, detune or note scaling.
 namespace opspectrum
 {
     inline constexpr double sampleRate = 48000.0;
+    inline constexpr int analysedNote = 57; // A2, 220 Hz
     inline constexpr double noteHz = 220.0;
     inline constexpr int harmonics = 54;
     // The noise analysis: a transform of 8192 points, 5.859375 Hz a bin.

@@ -1,5 +1,6 @@
 #include "SpectrumView.h"
 
+#include "editor/widgets/PlayedVoice.h"
 #include "editor/widgets/LookAndFeelFs.h"
 #include "editor/pages/LcdGlass.h"
 #include "OperatorSpectrum.h"
@@ -21,7 +22,8 @@ SpectrumView::SpectrumView (VORELProcessor& p) : proc (p), fft (opspectrum::nois
 
 void SpectrumView::recompute()
 {
-    const auto voice = proc.copyEditVoice();
+    // What plays: a skirt, coarse or fine stored out of range as its end.
+    const auto voice = readPlayedVoice (proc, [] (const qx::fs::VoiceData& v) { return v; });
     const auto index = (size_t) std::clamp (op, 0, 7);
     harmonics.clear();
     noise.clear();
@@ -34,6 +36,13 @@ void SpectrumView::recompute()
         const auto h = opspectrum::voiced (voice.ops[index]);
         harmonics.assign (h.begin(), h.end());
     }
+}
+
+juce::String SpectrumView::title() const
+{
+    // The note of the analysis, named by the editor's one rule.
+    static const auto note = noteNames (opspectrum::analysedNote, opspectrum::analysedNote)[0];
+    return (unvoiced ? "N" : "V") + juce::String (op + 1) + " SPECTRUM AT " + note;
 }
 
 void SpectrumView::paint (juce::Graphics& g)
@@ -79,7 +88,7 @@ void SpectrumView::paint (juce::Graphics& g)
         }
     }
 
-    dotText (g, (unvoiced ? "N" : "V") + juce::String (op + 1) + " SPECTRUM AT A3", 10.0f, 8.0f, 1.6f, ink, false, 999);
+    dotText (g, title(), 10.0f, 8.0f, 1.6f, ink, false, 999);
 }
 
 } // namespace qx::fs::ui

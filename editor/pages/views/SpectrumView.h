@@ -10,8 +10,8 @@ class VORELProcessor;
 namespace qx::fs::ui
 {
 
-// The spectrum of the edit voice's operator op sounding alone at A3: a
-// voiced operator as bars on the harmonics of 220 Hz, an unvoiced one as a
+// The spectrum of the edit voice's operator op sounding alone at A2 (220 Hz,
+// named as everywhere with MIDI 60 as C3): a voiced operator as bars on the harmonics of 220 Hz, an unvoiced one as a
 // curve, from 50 Hz to 12 kHz. The owner sets op, unvoiced and dirty and
 // repaints; the next paint recomputes, later paints redraw what was kept.
 class SpectrumView : public juce::Component
@@ -20,6 +20,8 @@ public:
     explicit SpectrumView (VORELProcessor& proc);
 
     void paint (juce::Graphics& g) override;
+    // "V3 SPECTRUM AT A2": the side, the operator and the note analysed.
+    juce::String title() const;
 
     int op = 0;
     bool unvoiced = false;

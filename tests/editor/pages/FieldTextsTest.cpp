@@ -49,7 +49,7 @@ TEST (FieldTexts, FieldsShowTheirValuesAsTheMusicianReadsThem)
         { "ratio coarse 0", row (osc, "Coarse"), none, 0, "x0.50" },
         { "fixed coarse 17", row (osc, "Coarse"), fixed, 17, "880 Hz" },
         { "ratio fine 5", row (osc, "Fine"), none, 5, "+5 %" },
-        { "ratio fine 120 stops at 99", row (osc, "Fine"), none, 120, "+99 %" },
+        { "ratio fine 120 plays 2.2 times the ratio", row (osc, "Fine"), none, 120, "+120 %" },
         { "fixed fine 120", row (osc, "Fine"), fixed, 120, "120" },
         { "frmt bandwidth 40", row (osc, "BW / Reso"), frmt, 40, "40  99 Hz" },
         { "frmt bandwidth 0", row (osc, "BW / Reso"), frmt, 0, "0  3 Hz" },

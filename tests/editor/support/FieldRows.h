@@ -21,7 +21,8 @@ inline qx::fs::ui::VField levelRow()
     return f;
 }
 
-// A row over operator 1's detune with the range lo..hi.
+// A row with the range lo..hi over operator 1's left curve, a value the
+// engine bounds only where it reads it, so any range shows as stored.
 inline qx::fs::ui::VField rangeRow (int lo, int hi, int def = 0)
 {
     qx::fs::ui::VField f;
@@ -29,8 +30,8 @@ inline qx::fs::ui::VField rangeRow (int lo, int hi, int def = 0)
     f.min = lo;
     f.max = hi;
     f.def = def;
-    f.get = [] (const qx::fs::VoiceData& v) { return v.ops[0].detune; };
-    f.set = [] (qx::fs::VoiceData& v, int x) { v.ops[0].detune = x; };
+    f.get = [] (const qx::fs::VoiceData& v) { return v.ops[0].leftCurve; };
+    f.set = [] (qx::fs::VoiceData& v, int x) { v.ops[0].leftCurve = x; };
     return f;
 }
 

@@ -17,6 +17,7 @@ struct Mouse
     static constexpr int right = juce::ModifierKeys::rightButtonModifier;
     static constexpr int shift = juce::ModifierKeys::shiftModifier;
     static constexpr int alt = juce::ModifierKeys::altModifier;
+    static constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
 
     juce::MouseEvent event (juce::Point<float> at, int mods, int clicks = 1, bool dragged = false) const
     {
@@ -58,13 +59,14 @@ struct Mouse
         up();
     }
 
-    void wheel (float deltaY, bool reversed = false, float deltaX = 0.0f)
+    // A wheel event; smooth as a trackpad sends them, else a notched wheel's.
+    void wheel (float deltaY, bool reversed = false, float deltaX = 0.0f, bool smooth = false)
     {
         juce::MouseWheelDetails details;
         details.deltaX = deltaX;
         details.deltaY = deltaY;
         details.isReversed = reversed;
-        details.isSmooth = false;
+        details.isSmooth = smooth;
         details.isInertial = false;
         target.mouseWheelMove (event (downAt, 0), details);
     }

@@ -123,12 +123,12 @@ TEST (NumField, DragUpRaisesByRangeScaledSteps)
     for (const auto& c : cases)
     {
         auto f = rig.field (rangeRow (c.lo, c.hi));
-        rig.setOp1 ([&] (auto& op) { op.detune = c.start; });
+        rig.setOp1 ([&] (auto& op) { op.leftCurve = c.start; });
         Mouse mouse (*f);
         mouse.down (inBox);
         mouse.dragBy (0, c.dy, c.shift ? Mouse::shift : 0);
         mouse.up();
-        EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::detune), c.expected) << c.lo << ".." << c.hi << " dy " << c.dy << " shift " << c.shift;
+        EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::leftCurve), c.expected) << c.lo << ".." << c.hi << " dy " << c.dy << " shift " << c.shift;
     }
 }
 
@@ -166,6 +166,8 @@ TEST (NumField, AShortListOfNamesIsPickedFromAMenuAndDraggedWithAlt)
     std::vector<MenuItemSeen> expected;
     for (int i = 0; i < 8; ++i)
         expected.push_back ({ formNames()[i], i == 3 });
+    expected.push_back ({ "", false }); // the separator
+    expected.push_back ({ "Type...", false });
     EXPECT_EQ (rig.menus.items (rig.host), expected);
     savePicture (rig.menus.picture, "names_menu");
     MenuProbe::choose (rig.host, 5);
@@ -202,14 +204,14 @@ TEST (NumField, ALongListOfNamesDragsOnAClickAndShowsAllOnARightClick)
     EXPECT_EQ (MenuProbe::openMenu (rig.host), nullptr);
     mouse.dragBy (0, -21);
     mouse.up();
-    EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::detune), 2);
+    EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::leftCurve), 2);
 
     mouse.click (inBox, Mouse::right);
     const auto items = rig.menus.items (rig.host);
-    ASSERT_EQ (items.size(), 30u);
+    ASSERT_EQ (items.size(), 32u); // and a separator and "Type..."
     EXPECT_EQ (items[2], (MenuItemSeen { "T3", true }));
     MenuProbe::choose (rig.host, 29);
-    EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::detune), 29);
+    EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::leftCurve), 29);
 }
 
 TEST (NumField, ARightClickOffersTheResetValue)
@@ -229,7 +231,7 @@ TEST (NumField, ARightClickOffersTheResetValue)
     Mouse (*signedField).click (inBox, Mouse::right);
     EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset (-3)", false } }));
     MenuProbe::dismiss();
-    EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::detune), 0);
+    EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::leftCurve), 0);
 }
 
 TEST (NumField, TheWheelStepsByWholeUnitsAndKeepsTheFraction)
@@ -244,9 +246,8 @@ TEST (NumField, TheWheelStepsByWholeUnitsAndKeepsTheFraction)
         { { 0.125f }, false, 51 },
         { { 0.125f }, true, 49 },
         { { -0.125f }, false, 49 },
-        { { 0.05f, 0.05f }, false, 50 },
-        { { 0.05f, 0.05f, 0.05f }, false, 51 },
-        { { 0.5f }, false, 54 },
+        { { 0.05f }, false, 51 }, // a notch of any size is a step
+        { { 0.5f }, false, 53 }, // two and a half notches at once
     };
     FieldRig rig;
     for (const auto& c : cases)
@@ -336,10 +337,11 @@ TEST (NumField, TypingIsCancelledByEscapeAndCommittedByLeaving)
     pumpMessages();
     EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::level), 11);
 
-    // Named fields are never typed into (thirty names: a click drags).
+    // A long list of names is typed into too (its click drags).
     auto named = rig.field (manyNamesRow(), false, { 150, 20, 90, 36 });
     Mouse (*named).doubleClick (inBox);
-    EXPECT_EQ (named->textEditor, nullptr);
+    ASSERT_NE (named->textEditor, nullptr);
+    EXPECT_EQ (named->textEditor->getText(), "T1");
 }
 
 TEST (NumField, AnInactiveFieldIsDimmedIgnoresTheMouseAndSaysWhy)
@@ -406,7 +408,7 @@ TEST (NumField, Picture)
     FieldRig rig;
     rig.setOp1 ([] (auto& op) {
         op.level = 87;
-        op.detune = -3;
+        op.leftCurve = -3;
         op.form = 6;
     });
     juce::Component sheet;

@@ -91,13 +91,15 @@ TEST (ParamKnob, TheWheelStepsOneValueOrAHundredthOfTheRange)
     mouse.wheel (0.01f);
     EXPECT_EQ (rig.raw ("attack"), 1.0f);
     mouse.wheel (0.01f, true); // reversed
-    mouse.wheel (0.0f, false, 0.3f); // sideways steps down
+    mouse.wheel (-0.01f);
+    mouse.wheel (0.0f, false, 0.3f); // sideways moves nothing
     EXPECT_EQ (rig.raw ("attack"), -1.0f);
     EXPECT_EQ (host.take(), "BVEBVEBVE");
     EXPECT_EQ (rig.lcd[rig.lcd.size() - 1], "Attack=-1");
 
+    // A notched event of two and a half notches (a fast turn) is three.
     Mouse (*volume).wheel (0.5f);
-    EXPECT_NEAR (rig.raw ("volume"), 0.76f, 1e-5);
+    EXPECT_NEAR (rig.raw ("volume"), 0.78f, 1e-5);
 }
 
 TEST (ParamKnob, ADoubleClickOrTheMenuResetsWithoutAFlash)

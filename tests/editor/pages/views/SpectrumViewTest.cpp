@@ -30,7 +30,7 @@ int loudest (const std::array<float, opspectrum::harmonics + 1>& h)
 
 } // namespace
 
-// The operator alone at A3, as the engine renders it: a sine is one partial
+// The operator alone at A2 (220 Hz), as the engine renders it: a sine is one partial
 // at its frequency; all1 with a steep skirt spreads into a row of
 // harmonics; the odd forms leave out every even harmonic; the resonance
 // forms peak on harmonic bwRes + 1.

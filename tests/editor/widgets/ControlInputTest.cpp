@@ -1,0 +1,187 @@
+#include "editor/support/EditorRig.h"
+#include "editor/support/FieldRows.h"
+#include "editor/support/GestureLog.h"
+#include "editor/support/Mouse.h"
+#include "editor/widgets/NumField.h"
+#include "editor/widgets/ParamBox.h"
+#include "editor/widgets/ParamKnob.h"
+
+#include <gtest/gtest.h>
+
+// How the value controls take the wheel and the menu press, the same on the
+// field, the box and the knob.
+
+using namespace qx::fs::ui;
+using namespace vorel::test;
+
+namespace
+{
+
+constexpr float linuxNotch = 50.0f / 256.0f, windowsNotch = 60.0f / 256.0f, macLine = 10.0f / 256.0f;
+
+struct WheelEvent
+{
+    float dy;
+    bool smooth = false;
+    bool reversed = false;
+    float dx = 0.0f;
+};
+
+struct WheelCase
+{
+    const char* what;
+    std::vector<WheelEvent> events;
+    int steps;
+};
+
+const std::vector<WheelCase>& wheelCases()
+{
+    static const std::vector<WheelCase> cases {
+        { "a Linux notch", { { linuxNotch } }, 1 },
+        { "four Linux notches", { { linuxNotch }, { linuxNotch }, { linuxNotch }, { linuxNotch } }, 4 },
+        { "a Linux notch down", { { -linuxNotch } }, -1 },
+        { "a Windows notch", { { windowsNotch } }, 1 },
+        { "a Mac wheel's line", { { macLine } }, 1 },
+        { "two notches in one event", { { 2 * linuxNotch } }, 2 },
+        { "a reversed notch", { { linuxNotch, false, true } }, -1 },
+        { "a trackpad's small deltas below a step", { { 0.03f, true }, { 0.03f, true }, { 0.03f, true }, { 0.03f, true } }, 0 },
+        { "a trackpad's small deltas past a step", { { 0.05f, true }, { 0.05f, true }, { 0.05f, true } }, 1 },
+        { "a trackpad's swipe", { { 0.2f, true }, { 0.2f, true }, { 0.2f, true } }, 4 },
+        { "a trackpad turning back", { { 0.1f, true }, { -0.13f, true } }, -1 },
+        { "a reversed trackpad", { { 0.25f, true, true } }, -2 },
+        { "sideways only", { { 0.0f, false, false, 0.3f } }, 0 },
+        { "sideways on a trackpad", { { 0.0f, true, false, -0.5f } }, 0 },
+    };
+    return cases;
+}
+
+void send (Mouse& mouse, const std::vector<WheelEvent>& events)
+{
+    for (const auto& e : events)
+        mouse.wheel (e.dy, e.reversed, e.dx, e.smooth);
+}
+
+// Lets the press be held until its menu opens (at most twice the delay).
+// Off screen no window has the focus, so the framework soon closes a menu:
+// it is looked at as soon as it shows.
+bool waitForMenu (juce::Component& host)
+{
+    const auto until = juce::Time::getMillisecondCounter() + 2 * (juce::uint32) LongPress::delayMs;
+    while (MenuProbe::openMenu (host) == nullptr && juce::Time::getMillisecondCounter() < until)
+        pumpMessages (5);
+    return MenuProbe::openMenu (host) != nullptr;
+}
+
+struct ControlRig : EditorRig
+{
+    float raw (const char* id) { return p().apvts.getRawParameterValue (id)->load(); }
+};
+
+} // namespace
+
+TEST (Wheel, OneNotchIsOneStepOnEveryKindOfControl)
+{
+    ControlRig rig;
+    for (const auto& c : wheelCases())
+    {
+        SCOPED_TRACE (c.what);
+        {
+            NumField field (rig.p(), levelRow(), false);
+            rig.place (field, { 20, 20, 90, 36 });
+            rig.p().editVoiceWith ([] (qx::fs::VoiceData& v) {
+                v.ops[0].level = 50;
+                return true;
+            });
+            Mouse mouse (field);
+            send (mouse, c.events);
+            EXPECT_EQ (rig.voice().ops[0].level, 50 + c.steps) << "field";
+        }
+        {
+            rig.p().setValue ("fseq_start", 100.0f); // 512 values
+            ParamBox box (rig.p(), "fseq_start", "Start", {});
+            rig.place (box, { 20, 20, 140, 40 });
+            Mouse mouse (box);
+            send (mouse, c.events);
+            EXPECT_EQ (rig.raw ("fseq_start"), 100.0f + (float) c.steps) << "box";
+        }
+        {
+            rig.p().setValue ("attack", 0.0f); // -64..63
+            ParamKnob knob (rig.p(), "attack", "Attack", {});
+            rig.place (knob, { 20, 20, 80, 110 });
+            Mouse mouse (knob);
+            send (mouse, c.events);
+            EXPECT_EQ (rig.raw ("attack"), (float) c.steps) << "knob";
+        }
+    }
+}
+
+TEST (Wheel, EachStepOnAParameterIsOneGesture)
+{
+    ControlRig rig;
+    ParamKnob knob (rig.p(), "attack", "Attack", {});
+    rig.place (knob, { 20, 20, 80, 110 });
+    GestureLog host (rig.p(), "attack");
+    Mouse mouse (knob);
+    mouse.wheel (0.0f, false, 0.3f);
+    mouse.wheel (0.03f, false, 0.0f, true);
+    EXPECT_EQ (host.take(), "") << "no step, no gesture";
+    mouse.wheel (2 * linuxNotch);
+    EXPECT_EQ (host.take(), "BVE");
+    EXPECT_EQ (rig.raw ("attack"), 2.0f);
+}
+
+TEST (MenuPress, CtrlClickAndALongPressOpenWhatTheRightButtonOpens)
+{
+    SKIP_UNLESS_MENUS_CAN_SHOW();
+    ControlRig rig;
+    const juce::Point<float> inBox { 45.0f, 25.0f };
+
+    auto coarse = std::make_unique<NumField> (rig.p(), coarseRow(), false);
+    rig.place (*coarse, { 20, 20, 90, 36 });
+    for (const int press : { Mouse::right, Mouse::left | Mouse::ctrl })
+    {
+        Mouse (*coarse).click (inBox, press);
+        EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset (1)", false } })) << press;
+        MenuProbe::dismiss();
+    }
+
+    // Held still for longer than a press: the same menu, and no drag after it.
+    rig.p().editVoiceWith ([] (qx::fs::VoiceData& v) {
+        v.ops[0].coarse = 5;
+        return true;
+    });
+    Mouse mouse (*coarse);
+    mouse.down (inBox);
+    ASSERT_TRUE (waitForMenu (rig.host));
+    EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset (1)", false } }));
+    mouse.dragBy (0, -40);
+    mouse.up();
+    EXPECT_EQ (rig.voice().ops[0].coarse, 5) << "the long press went on as a drag";
+    MenuProbe::choose (rig.host, 0);
+    EXPECT_EQ (rig.voice().ops[0].coarse, 1);
+
+    // A press that moves is a drag, not a long press.
+    mouse.down (inBox);
+    mouse.dragBy (0, -12);
+    EXPECT_FALSE (waitForMenu (rig.host));
+    mouse.up();
+    EXPECT_EQ (rig.voice().ops[0].coarse, 2);
+
+    auto knob = std::make_unique<ParamKnob> (rig.p(), "attack", "Attack", "");
+    rig.place (*knob, { 150, 20, 80, 110 });
+    GestureLog host (rig.p(), "attack");
+    const juce::Point<float> onKnob { 40.0f, 40.0f };
+    Mouse (*knob).click (onKnob, Mouse::left | Mouse::ctrl);
+    EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset to default", false } }));
+    MenuProbe::dismiss();
+    EXPECT_EQ (host.take(), "") << "a menu press is no drag";
+
+    Mouse held (*knob);
+    held.down (onKnob);
+    ASSERT_TRUE (waitForMenu (rig.host));
+    EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset to default", false } }));
+    held.dragBy (0, -60);
+    held.up();
+    EXPECT_EQ (rig.raw ("attack"), 0.0f);
+    EXPECT_EQ (host.take(), "BE") << "the drag's gesture ends when the menu opens";
+}
