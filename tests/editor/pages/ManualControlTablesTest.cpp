@@ -2,14 +2,16 @@
 #include "VoicePageRig.h"
 #include "editor/pages/CommonPage.h"
 #include "editor/pages/EffectsPage.h"
+#include "editor/pages/FseqPage.h"
 #include "editor/pages/OperatorPage.h"
 #include "editor/pages/PerformPage.h"
 #include "manual/Embedded.h"
 
 #include <gtest/gtest.h>
 
-// The manual's control tables name the controls as the pages label them: a
-// label renamed in the editor must be renamed in both texts too.
+// The manual's control tables (Operator, Common, Perform, Effects and the
+// Fseq page's playback) name the controls as the pages label them: a label
+// renamed in the editor must be renamed in both texts too.
 
 using namespace vorel::test;
 using qx::manual::Block;
@@ -44,6 +46,10 @@ std::map<juce::String, juce::StringArray> editorLabels (PageRig& rig)
     qx::fs::ui::EffectsPage effectsPage (rig.p());
     for (auto* control : controlsOf (effectsPage))
         labels["Effects"].addIfNotAlreadyThere (control->label);
+
+    qx::fs::ui::FseqPage fseqPage (rig.p());
+    for (auto* control : controlsOf (fseqPage))
+        labels["Fseq"].addIfNotAlreadyThere (control->label);
     return labels;
 }
 
@@ -91,7 +97,7 @@ TEST (ManualControlTables, EveryControlTheTablesNameIsLabelledSoOnItsPage)
             if (! isControlTable (block))
                 continue;
 
-            ASSERT_TRUE (page.isNotEmpty()) << language << ": a control table outside the four pages' sections";
+            ASSERT_TRUE (page.isNotEmpty()) << language << ": a control table outside the pages' sections";
             ++tablesPerPage[page];
             const auto& known = labels.at (page);
             for (size_t r = 1; r < block.rows.size(); ++r)
