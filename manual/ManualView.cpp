@@ -25,8 +25,8 @@ ManualView::ManualView (std::map<juce::String, juce::String> languageTexts, Page
     : theme (t),
       texts (std::move (languageTexts)),
       page (theme, std::move (images)),
-      picture (theme),
-      closeButton (juce::String (juce::CharPointer_UTF8 ("\xc3\x97")))
+      closeButton (juce::String (juce::CharPointer_UTF8 ("\xc3\x97"))),
+      picture (theme)
 {
     viewport.setViewedComponent (&page, false);
     viewport.setScrollBarsShown (true, false);

@@ -41,7 +41,7 @@ shots=(
     "front-knobs.jpg|4|0|1|0|1|0|935 0 545 148|the big knobs, the knob mode switch and the power switch"
     "keyboard.jpg|4|0|1|0|1|1|0 904 800 86|the status line with an import message above the keyboard strip"
     "play-page.jpg|13|0|1|0|1|0|0 148 1600 760|the Play page"
-    "algorithm.jpg|25|1|1|0|1|0|22 282 500 558|an algorithm graph"
+    "algorithm.jpg|25|0|1|0|1|0|384 201 774 322|an algorithm graph (on the Play page, where it is widest)"
     "voice-page.jpg|19|1|1|0|0|0|0 148 1600 760|the Voice page"
     "operator-voiced.jpg|0|2|1|0|0|0|0 148 1600 760|the Operator page, voiced side"
     "operator-unvoiced.jpg|7|2|1|1|0|0|0 148 1600 760|the Operator page, unvoiced side"
