@@ -25,7 +25,8 @@ ManualView::ManualView (std::map<juce::String, juce::String> languageTexts, Page
     : theme (t),
       texts (std::move (languageTexts)),
       page (theme, std::move (images)),
-      closeButton (juce::String (juce::CharPointer_UTF8 ("\xc3\x97")))
+      closeButton (juce::String (juce::CharPointer_UTF8 ("\xc3\x97"))),
+      picture (theme)
 {
     viewport.setViewedComponent (&page, false);
     viewport.setScrollBarsShown (true, false);
@@ -46,6 +47,10 @@ ManualView::ManualView (std::map<juce::String, juce::String> languageTexts, Page
         if (onClose != nullptr)
             onClose();
     };
+
+    page.onImageClicked = [this] (const Block& image) { showPicture (image); };
+    picture.onClose = [this] { hidePicture(); };
+    addChildComponent (picture);
 
     setWantsKeyboardFocus (true);
     const auto spanish = systemLanguage().startsWithIgnoreCase ("es") && texts.count ("es") > 0;
@@ -89,6 +94,22 @@ void ManualView::setLanguage (const juce::String& requested)
     else
         scrollTo (0);
     repaint();
+}
+
+void ManualView::showPicture (const Block& image)
+{
+    const auto shown = page.images != nullptr ? page.images (image.image) : juce::Image();
+    if (! shown.isValid())
+        return;
+    picture.setBounds (getLocalBounds());
+    picture.show (shown, image.caption);
+    picture.setVisible (true);
+    picture.toFront (false);
+}
+
+void ManualView::hidePicture()
+{
+    picture.setVisible (false);
 }
 
 int ManualView::sidebarWidth() const noexcept
@@ -152,6 +173,7 @@ void ManualView::resized()
     const auto side = sidebarWidth();
     viewport.setBounds (side, 0, std::max (w - side, 0), h);
     layoutPage();
+    picture.setBounds (getLocalBounds());
 
     tocRects.assign (toc.size(), {});
     tocScroll = juce::jlimit (0, std::max (0, tocHeight() - h), tocScroll);
@@ -214,7 +236,7 @@ void ManualView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 {
     // The viewport hands up what it cannot use; it has already seen those
     // events, and offering them back would bounce between the two for ever.
-    if (forwardingWheel || e.originalComponent == &viewport || viewport.isParentOf (e.originalComponent))
+    if (forwardingWheel || picture.isVisible() || e.originalComponent == &viewport || viewport.isParentOf (e.originalComponent))
         return;
 
     if (e.x < sidebarWidth() && tocHeight() > getHeight())
@@ -237,6 +259,12 @@ bool ManualView::keyPressed (const juce::KeyPress& key)
     const auto code = key.getKeyCode();
     if (code == juce::KeyPress::escapeKey)
     {
+        // Escape closes the picture first, then the manual.
+        if (picture.isVisible())
+        {
+            hidePicture();
+            return true;
+        }
         if (onClose != nullptr)
             onClose();
         return true;

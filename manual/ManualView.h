@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manual/Page.h"
+#include "manual/PictureView.h"
 
 #include <map>
 
@@ -47,6 +48,11 @@ public:
     juce::TextButton closeButton;
     std::vector<TocEntry> toc;
     std::vector<juce::Rectangle<int>> tocRects; // view coordinates, filled by paint
+    // A clicked picture at full size over the whole view, hidden until then.
+    PictureView picture;
+
+    void showPicture (const Block& image);
+    void hidePicture();
 
     // How far the contents list is scrolled when it is taller than the view.
     int tocScroll = 0;

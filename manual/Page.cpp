@@ -212,6 +212,35 @@ void Page::paint (juce::Graphics& g)
     }
 }
 
+int Page::imageAt (juce::Point<float> point) const
+{
+    const auto cw = contentWidth();
+    for (size_t i = 0; i < std::min (blocks.size(), tops.size()); ++i)
+    {
+        if (blocks[i].kind != Block::Kind::image)
+            continue;
+        const auto image = imageOf (blocks[i]);
+        if (image.isValid() && shownImageArea (image, tops[i], cw).contains (point))
+            return (int) i;
+    }
+    return -1;
+}
+
+void Page::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (imageAt (e.position) >= 0 ? juce::MouseCursor::PointingHandCursor
+                                              : juce::MouseCursor::NormalCursor);
+}
+
+void Page::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.mouseWasDraggedSinceMouseDown() || onImageClicked == nullptr)
+        return;
+    const auto index = imageAt (e.position);
+    if (index >= 0)
+        onImageClicked (blocks[(size_t) index]);
+}
+
 void Page::drawBlock (juce::Graphics& g, const Block& block, float top, float height, float cw) const
 {
     const auto& style = styleOf (block.kind);

@@ -34,6 +34,14 @@ public:
     float rowHeight (const std::vector<juce::String>& row, const std::vector<float>& widths, bool header) const;
 
     void paint (juce::Graphics& g) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    // The index of the image block shown at this page point, or -1.
+    int imageAt (juce::Point<float> point) const;
+
+    // Told the image block clicked, to show its picture at full size.
+    std::function<void (const Block& image)> onImageClicked;
 
     // The text column: 36 px in from the left, at most 760 px wide.
     float contentWidth() const noexcept;

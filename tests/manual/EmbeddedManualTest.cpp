@@ -57,7 +57,7 @@ TEST (EmbeddedManual, BothLanguagesHaveTheSameSectionsPicturesAndTables)
         ASSERT_FALSE (blocks.empty());
         EXPECT_EQ (blocks.front().kind, Block::Kind::h1) << language;
         EXPECT_EQ (counts[0], 1) << language;
-        EXPECT_EQ (counts[1], 21) << language;
+        EXPECT_EQ (counts[1], 22) << language;
         EXPECT_GE (counts[2], 40) << language;
         outlines[language] = outline (blocks);
 

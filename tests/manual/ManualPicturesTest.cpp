@@ -67,3 +67,35 @@ TEST (ManualPictures, OverThePlainEditorInBothLanguagesAtFullAndHalfSize)
         manualtest::savePicture (picture, shot.name);
     }
 }
+
+// The screenshots are full editor pages shown at half size in the text
+// column; a click shows one at full size, where its labels can be read.
+TEST (ManualPictures, AClickedScreenshotShowsAtFullSizeInBothLanguages)
+{
+    for (const auto* language : { "en", "es" })
+    {
+        manualtest::ScopedLocale locale ("en_US.UTF-8");
+        PlainParent parent;
+        parent.setSize (1600, 990);
+        qx::manual::ManualHost host;
+        host.open (parent, manualtest::editorTheme());
+        auto& view = *host.view;
+        view.setLanguage (language);
+
+        const auto& blocks = view.page.blocks;
+        const auto first = std::find_if (blocks.begin(), blocks.end(), [] (const qx::manual::Block& b) {
+            return b.kind == qx::manual::Block::Kind::image && b.image.endsWith ("operator-voiced.jpg");
+        });
+        ASSERT_NE (first, blocks.end()) << language;
+        const auto index = (size_t) std::distance (blocks.begin(), first);
+        view.viewport.setViewPosition (0, std::max (0, (int) view.page.tops[index] - 40));
+        manualtest::savePicture (manualtest::render (parent), juce::String ("manual-") + language + "-operator-in-text");
+
+        const auto onPicture = view.getLocalPoint (&view.page, juce::Point<int> (300, (int) view.page.tops[index] + 100));
+        manualtest::click (view, onPicture);
+        ASSERT_TRUE (view.picture.isVisible()) << language;
+        EXPECT_EQ (view.picture.canvas.image.getWidth(), 1520) << language;
+        manualtest::savePicture (manualtest::render (parent), juce::String ("manual-") + language + "-operator-full-size");
+        host.close();
+    }
+}

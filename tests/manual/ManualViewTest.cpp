@@ -228,3 +228,46 @@ TEST (ManualView, ForwardsEachWheelEventToThePageOnce)
     manualtest::wheel (shortPage.view, { 100, 500 }, -0.2f);
     EXPECT_EQ (shortPage.position(), 0);
 }
+
+TEST (ManualView, AClickedPictureShowsAtItsOwnSizeUntilAClickOrEscape)
+{
+    manualtest::ScopedLocale locale ("en_GB.UTF-8");
+    juce::Image big (juce::Image::RGB, 1520, 900, true);
+    juce::Graphics (big).fillAll (juce::Colours::orange);
+    const auto images = [big] (const juce::String& name) { return name == "big.jpg" ? big : juce::Image(); };
+    ManualView view ({ { "en", "# Manual\n\n## One\n\n![A big picture](img/big.jpg)\n\nAfter it.\n" } }, images,
+                     manualtest::editorTheme());
+    view.setSize (1600, 990);
+    view.setVisible (true);
+    int closes = 0;
+    view.onClose = [&closes] { ++closes; };
+    manualtest::render (view);
+
+    // The text column shows it at half size; a click on it opens it.
+    const auto& page = view.page;
+    const auto top = (int) page.tops[2];
+    const auto inPicture = view.getLocalPoint (&page, juce::Point<int> (400, top + 100));
+    EXPECT_FALSE (view.picture.isVisible());
+    manualtest::click (view, inPicture);
+    ASSERT_TRUE (view.picture.isVisible());
+    EXPECT_EQ (view.picture.getBounds(), view.getLocalBounds());
+    EXPECT_EQ (view.picture.canvas.image.getWidth(), 1520);
+
+    // One image pixel per pixel: the orange reaches 1520 px across.
+    const auto shown = manualtest::render (view);
+    EXPECT_EQ (shown.getPixelAt (1500, 400), juce::Colours::orange);
+    manualtest::savePicture (shown, "manual-picture-full-size");
+
+    // A click closes it, and so does Escape without closing the manual.
+    manualtest::click (view, { 800, 400 });
+    EXPECT_FALSE (view.picture.isVisible());
+    manualtest::click (view, inPicture);
+    ASSERT_TRUE (view.picture.isVisible());
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (view.picture.isVisible());
+    EXPECT_EQ (closes, 0);
+
+    // Text and other places of the page open nothing.
+    manualtest::click (view, view.getLocalPoint (&page, juce::Point<int> (400, (int) page.tops[3] + 5)));
+    EXPECT_FALSE (view.picture.isVisible());
+}

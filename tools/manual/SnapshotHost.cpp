@@ -14,8 +14,9 @@
 // the screenshot hook holds lights the keys and moves the meters. The hook
 // itself, in the editor, reads VOREL_SNAPSHOT and the other variables, puts
 // the editor into that state and writes the PNG; this program only waits for
-// the file. With VOREL_SNAPSHOT_BANK=1 it first imports the factory voices as
-// an FS1R bank, so that the Utility page shows a bank to browse.
+// the file. With VOREL_SNAPSHOT_BANK=1 it imports the factory voices as an
+// FS1R bank once the editor is open, so that the Utility page shows a bank to
+// browse and the status line the import's message.
 
 namespace
 {
@@ -84,17 +85,22 @@ int main()
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
 
-    if (juce::SystemStats::getEnvironmentVariable ("VOREL_SNAPSHOT_BANK", "0") == "1")
-    {
-        const juce::TemporaryFile bank (".syx");
-        if (writeFactoryBank (*processor, bank.getFile()))
-            std::cout << processor->importSyx (bank.getFile()) << "\n";
-    }
-
     RealTimeAudio audio (*processor);
     audio.startThread (juce::Thread::Priority::high);
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+        // Imported with the editor open, so that its status line shows the
+        // import's message as a user's import would.
+        if (juce::SystemStats::getEnvironmentVariable ("VOREL_SNAPSHOT_BANK", "0") == "1")
+        {
+            const juce::TemporaryFile bank (".syx");
+            if (writeFactoryBank (*processor, bank.getFile()))
+            {
+                const auto message = processor->importSyx (bank.getFile());
+                processor->setStatus (message);
+                std::cout << message << "\n";
+            }
+        }
         // The hook writes its picture 3.2 s after the editor opened.
         const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
         while (! picture.existsAsFile() && juce::Time::getMillisecondCounter() < giveUp)

@@ -24,28 +24,34 @@ maxWidth=1520             # twice the manual's 760-pixel text column
 quality=86
 
 # One row per picture: file | preset | page | operator | unvoiced | keys |
-# crop x y w h in canvas units (the snapshot is twice as large) | what it shows.
-# Presets count from 0 in the factory list: 0 Talking Formants, 4 Vowel
-# Choir, 7 Whisper Pad, 13 Glass Choir, 17 Formant Lead, 19 Res Brass.
-# Rows with the same five settings share one snapshot.
+# bank | crop x y w h in canvas units (the snapshot is twice as large) | what
+# it shows. Presets count from 0 in the factory list: 0 Talking Formants,
+# 4 Vowel Choir, 7 Whisper Pad, 13 Glass Choir, 17 Formant Lead, 19 Res Brass,
+# 25 FM Bass. bank 1 imports the factory voices as an FS1R bank once the
+# editor is open: the Utility page lists them and the status line shows the
+# import's message. Rows with the same six settings share one snapshot.
+#
+# The manual shows a picture at most 760 pixels wide and at full size when
+# it is clicked: a crop up to about 800 canvas pixels wide stays legible in
+# the text column, a wider one only on a click.
 shots=(
-    "overview.jpg|4|0|1|0|1|0 0 1600 990|the whole editor"
-    "front-panel.jpg|4|0|1|0|1|0 0 1600 148|the whole front panel"
-    "front-controls.jpg|4|0|1|0|1|270 0 585 148|the LCD and the button block of the front panel"
-    "front-knobs.jpg|4|0|1|0|1|935 0 545 148|the big knobs, the knob mode switch and the power switch"
-    "keyboard.jpg|4|0|1|0|1|0 908 1600 82|the keyboard strip and the status line"
-    "play-page.jpg|13|0|1|0|1|0 148 1600 760|the Play page"
-    "algorithm.jpg|19|1|1|0|1|22 282 500 558|an algorithm graph"
-    "voice-page.jpg|19|1|1|0|0|0 148 1600 760|the Voice page"
-    "operator-voiced.jpg|0|2|1|0|0|0 148 1600 760|the Operator page, voiced side"
-    "operator-unvoiced.jpg|7|2|1|1|0|0 148 1600 760|the Operator page, unvoiced side"
-    "common-page.jpg|19|3|1|0|0|0 148 1600 760|the Common page"
-    "knob-matrix.jpg|4|3|1|0|0|1101 200 487 462|the Formant and FM knob matrices"
-    "fseq-page.jpg|0|4|1|0|1|0 148 1600 760|the Fseq page"
-    "fseq-tools.jpg|0|4|1|0|1|0 589 1600 319|the lower part of the Fseq page"
-    "perform-page.jpg|17|5|1|0|0|0 148 1600 760|the Perform page"
-    "effects-page.jpg|17|6|1|0|0|0 148 1600 760|the Effects page"
-    "utility-page.jpg|0|7|1|0|0|0 148 1600 760|the Utility page"
+    "overview.jpg|4|0|1|0|1|0|0 0 1600 990|the whole editor"
+    "front-panel.jpg|4|0|1|0|1|0|0 0 1600 148|the whole front panel"
+    "front-controls.jpg|4|0|1|0|1|0|270 0 585 148|the LCD and the button block of the front panel"
+    "front-knobs.jpg|4|0|1|0|1|0|935 0 545 148|the big knobs, the knob mode switch and the power switch"
+    "keyboard.jpg|4|0|1|0|1|1|0 904 800 86|the status line with an import message above the keyboard strip"
+    "play-page.jpg|13|0|1|0|1|0|0 148 1600 760|the Play page"
+    "algorithm.jpg|25|0|1|0|1|0|384 201 774 322|an algorithm graph (on the Play page, where it is widest)"
+    "voice-page.jpg|19|1|1|0|0|0|0 148 1600 760|the Voice page"
+    "operator-voiced.jpg|0|2|1|0|0|0|0 148 1600 760|the Operator page, voiced side"
+    "operator-unvoiced.jpg|7|2|1|1|0|0|0 148 1600 760|the Operator page, unvoiced side"
+    "common-page.jpg|19|3|1|0|0|0|0 148 1600 760|the Common page"
+    "knob-matrix.jpg|4|3|1|0|0|0|1101 200 487 462|the Formant and FM knob matrices"
+    "fseq-page.jpg|0|4|1|0|1|0|0 148 1600 760|the Fseq page"
+    "fseq-tools.jpg|0|4|1|0|1|0|490 596 470 306|the Vowel generator"
+    "perform-page.jpg|17|5|1|0|0|0|0 148 1600 760|the Perform page"
+    "effects-page.jpg|17|6|1|0|0|0|0 148 1600 760|the Effects page"
+    "utility-page.jpg|0|7|1|0|0|1|0 148 1600 760|the Utility page"
 )
 
 # Pixel size of a picture: the crop at snapshot scale 2, no wider than maxWidth.
@@ -62,7 +68,7 @@ picture_size() {
 placeholders() {
     mkdir -p "$out"
     for row in "${shots[@]}"; do
-        IFS='|' read -r file _ _ _ _ _ crop what <<< "$row"
+        IFS='|' read -r file _ _ _ _ _ _ crop what <<< "$row"
         read -r _ _ cw ch <<< "$crop"
         read -r pw ph <<< "$(picture_size "$cw" "$ch")"
         local point=$((ph / 5))
@@ -93,14 +99,11 @@ take() {
     mkdir -p "$XDG_CONFIG_HOME"
 
     for row in "${shots[@]}"; do
-        IFS='|' read -r file preset page op unvoiced keys crop _ <<< "$row"
-        local key="p${preset}-g${page}-o${op}-u${unvoiced}-k${keys}"
+        IFS='|' read -r file preset page op unvoiced keys bank crop _ <<< "$row"
+        local key="p${preset}-g${page}-o${op}-u${unvoiced}-k${keys}-b${bank}"
         local png="$work/$key.png"
         if [ ! -f "$png" ]; then
             echo "snapshot $key"
-            # The Utility page shows the factory voices as an imported bank.
-            local bank=0
-            [ "$page" = 7 ] && bank=1
             VOREL_SNAPSHOT="$png" VOREL_PRESET="$preset" VOREL_PAGE="$page" VOREL_OP="$op" \
                 VOREL_UNVOICED="$unvoiced" VOREL_KEYS="$keys" VOREL_MANUAL=0 VOREL_SNAPSHOT_BANK="$bank" \
                 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$host"
