@@ -80,8 +80,10 @@ const Limits rough { none, none, 0.4, none, none, none, 5 };
 // A /u/ in 20 dB of white noise: its third formant lies below the noise.
 const Limits buried { none, none, 0.4, none, none, none, none };
 // Pulses without the voice's tilt: as strong high up as low down, so the
-// model spends a pole on a broad hump between the formants.
-const Limits untilted { none, none, none, none, none, none, none };
+// model may spend a pole on a broad hump between the formants, which must
+// not pass for F2 or F3. A low F1 among such strong harmonics is pulled
+// towards the nearest one.
+const Limits untilted { none, none, none, none, 3, 2, 5 };
 
 TEST (AnalysisAccuracy, SyntheticVowelsAgainstTheirTruth)
 {
