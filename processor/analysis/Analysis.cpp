@@ -77,6 +77,19 @@ std::uint8_t levelFromSteps (float steps) noexcept
     return (std::uint8_t) std::lround (steps);
 }
 
+// The voicing that sets a frame's voiced level: the median of the frame's
+// and its neighbours'. A jittery period can cost one frame its correlation
+// while the voice goes on as loud; its formants would drop out for 8 ms, a
+// gap when played back. A voice that starts or stops keeps its course.
+float steadyVoicing (const std::vector<PitchFrame>& pitches, size_t f)
+{
+    if (f == 0 || f + 1 >= pitches.size())
+        return pitches[f].voicing;
+    std::array<float, 3> three { pitches[f - 1].voicing, pitches[f].voicing, pitches[f + 1].voicing };
+    std::sort (three.begin(), three.end());
+    return three[1];
+}
+
 struct FrameLevels
 {
     std::array<float, 8> voiced {}, noise {};
@@ -158,7 +171,7 @@ FseqData analyze (const std::vector<float>& mono, float sampleRate, const std::s
         }
         const auto rms = (float) (std::sqrt (sumSquares / length) + 1e-9);
         const auto& pitch = pitches[(size_t) f];
-        models.push_back (modeller.next (x.data(), rms, pitch.voicing, pitch.pitch, pitch.voiced));
+        models.push_back (modeller.next (x.data(), rms, steadyVoicing (pitches, (size_t) f), pitch.pitch, pitch.voiced));
 
         // Fully voiced frames lower their noise by 34 dB.
         auto& level = levels[(size_t) f];

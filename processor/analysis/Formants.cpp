@@ -33,10 +33,48 @@ constexpr float wideHz = 1200.0f;
 constexpr double lostCost = 0.8;
 constexpr double moveCost = 3.0;
 
+// A pole this wide or wider is a broad hump of the envelope rather than a
+// formant (a flat source's model spends a pole on the rise between two
+// formants, say) whenever a narrower pole lies where the formant is expected:
+// taking it then costs this much more.
+constexpr float broadHz = 650.0f;
+constexpr double broadCost = 1.0;
+
+// Where each followed formant lies in men's, women's and children's vowels,
+// in hertz.
+constexpr std::array<std::array<float, 2>, tracked> expectedRegion { { { 150, 1200 }, { 500, 3000 }, { 1500, 4000 }, { 2500, 5000 } } };
+
 // The cheapest assignments of each frame that the search goes on with.
 constexpr size_t beam = 40;
 
 constexpr size_t smoothingReach = 3; // frames on either side
+
+// No voice has a resonance narrower than about 40 Hz: the losses in the
+// walls of the vocal tract and through the glottis damp even a closed
+// vowel's first formant that much. A narrower pole is a model fitted to a
+// line, a single harmonic most often, whose envelope peak towers tens of
+// decibels over the formants around it; since the loudest formant sets the
+// frame's level, the real ones would drop out for that frame. Such a pole is
+// widened to this bandwidth, which keeps its frequency and leaves every real
+// formant (40 Hz and wider, give or take the estimate's spread) as it was.
+constexpr double narrowestHz = 25.0;
+
+// Moves every pole narrower than the narrowest formant out to that
+// bandwidth; true when any moved.
+bool widenPoles (std::vector<Complex>& poles, float rate)
+{
+    const double largest = std::exp (-std::numbers::pi * narrowestHz / rate);
+    bool moved = false;
+    for (auto& z : poles)
+    {
+        if (const double radius = std::abs (z); radius > largest)
+        {
+            z *= largest / radius;
+            moved = true;
+        }
+    }
+    return moved;
+}
 
 // 1 for a narrow pole, 0 for a wide one.
 double formantLikeness (float bandwidth)
@@ -60,11 +98,20 @@ std::vector<Assignment> assignmentsOf (const std::vector<FormantCandidate>& cand
     const size_t m = std::min (candidates.size(), (size_t) std::numeric_limits<std::uint8_t>::max());
     std::vector<double> likeness (m);
     std::vector<float> octaves (m);
+    std::array<bool, tracked> narrowExpected {}; // a narrow pole lies in the formant's region
     for (size_t i = 0; i < m; ++i)
     {
         likeness[i] = formantLikeness (candidates[i].bandwidth);
         octaves[i] = std::log2 (candidates[i].freq);
+        for (size_t k = 0; k < tracked; ++k)
+            narrowExpected[k] = narrowExpected[k]
+                             || (candidates[i].bandwidth < broadHz && candidates[i].freq >= expectedRegion[k][0]
+                                 && candidates[i].freq <= expectedRegion[k][1]);
     }
+    const auto pickCost = [&] (size_t i, size_t k) {
+        const bool broad = ! (candidates[i].bandwidth < broadHz);
+        return 1.0 - likeness[i] + (broad && narrowExpected[k] ? broadCost : 0.0);
+    };
 
     std::vector<Assignment> out;
     Assignment current;
@@ -88,7 +135,7 @@ std::vector<Assignment> assignmentsOf (const std::vector<FormantCandidate>& cand
         {
             current.pick[current.count] = (std::uint8_t) i;
             current.octave[current.count++] = octaves[i];
-            self (self, i + 1, cost + skipped + 1.0 - likeness[i]);
+            self (self, i + 1, cost + skipped + pickCost (i, current.count - 1));
             --current.count;
             skipped += likeness[i];
         }
@@ -213,28 +260,95 @@ std::vector<Assignment> followStretch (const std::vector<FrameModel>& frames, si
     return path;
 }
 
+// How many followed formants each frame of a stretch has.
+using Counts = std::vector<size_t>;
+
+// A followed formant that a frame or two lack while the frames on either
+// side have it: a pole the model merged or lost for a moment, which played
+// back would be a gap of 8 or 16 ms. It is bridged from its neighbours, in
+// frequency and in level against the frame's level.
+constexpr size_t longestGap = 2;
+
+Counts bridgeGaps (std::vector<Formants>& out, const std::vector<FrameModel>& frames, const std::vector<Assignment>& path,
+                   size_t first)
+{
+    Counts counts (path.size());
+    for (size_t i = 0; i < path.size(); ++i)
+        counts[i] = path[i].count;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        for (size_t k = path[i].count; k < tracked; ++k)
+        {
+            size_t before = i, after = i;
+            for (size_t d = 1; d <= longestGap && before == i; ++d)
+                if (i >= d && path[i - d].count > k)
+                    before = i - d;
+            for (size_t d = 1; d <= longestGap && after == i; ++d)
+                if (i + d < path.size() && path[i + d].count > k)
+                    after = i + d;
+            if (before == i || after == i || after - before > longestGap + 1)
+                break;
+            const auto t = (float) (i - before) / (float) (after - before);
+            const auto& x = out[first + before];
+            const auto& y = out[first + after];
+            const float xLevel = x.levelDb[k] - frames[first + before].levelDb;
+            const float yLevel = y.levelDb[k] - frames[first + after].levelDb;
+            out[first + i].freq[k] = x.freq[k] + t * (y.freq[k] - x.freq[k]);
+            out[first + i].levelDb[k] = frames[first + i].levelDb + xLevel + t * (yLevel - xLevel);
+            counts[i] = k + 1;
+        }
+    }
+    return counts;
+}
+
 // Each followed formant through a voiced stretch as the median of the seven
 // frames around it: frames at 126 per second overlap by three quarters, so a
 // frame's stray estimate (in noise, say) is an outlier among its neighbours,
 // while a formant's glide or step keeps its course through a median.
-void smoothStretch (std::vector<Formants>& out, const std::vector<Assignment>& path, size_t first, float rate)
+void smoothStretch (std::vector<Formants>& out, const Counts& counts, size_t first, float rate)
 {
-    std::vector<Formants> original (out.begin() + (std::ptrdiff_t) first, out.begin() + (std::ptrdiff_t) (first + path.size()));
+    std::vector<Formants> original (out.begin() + (std::ptrdiff_t) first, out.begin() + (std::ptrdiff_t) (first + counts.size()));
     std::vector<float> values;
-    for (size_t i = 0; i < path.size(); ++i)
+    for (size_t i = 0; i < counts.size(); ++i)
     {
-        for (size_t k = 0; k < path[i].count; ++k)
+        for (size_t k = 0; k < counts[i]; ++k)
         {
             values.clear();
-            for (size_t j = i >= smoothingReach ? i - smoothingReach : 0; j <= std::min (path.size() - 1, i + smoothingReach); ++j)
-                if (k < path[j].count)
+            for (size_t j = i >= smoothingReach ? i - smoothingReach : 0; j <= std::min (counts.size() - 1, i + smoothingReach); ++j)
+                if (k < counts[j])
                     values.push_back (original[j].freq[k]);
             std::nth_element (values.begin(), values.begin() + (std::ptrdiff_t) (values.size() / 2), values.end());
             out[first + i].freq[k] = values[values.size() / 2];
         }
-        if (path[i].count < tracked)
-            fillFrom (out[first + i], path[i].count, rate);
+        if (counts[i] < tracked)
+            fillFrom (out[first + i], counts[i], rate);
     }
+}
+
+// Each followed formant's level through a voiced stretch, measured from the
+// frame's level, as the median of the three frames around it. A single
+// frame's model can misjudge one formant's height against the others (a
+// pole on a harmonic standing out, a formant pulled flat), which played back
+// is a click or a gap of 8 ms; a change the voice makes lasts longer than one
+// frame and passes. The frame's own level still moves every formant with
+// the voice's loudness.
+void steadyLevels (std::vector<Formants>& out, const std::vector<FrameModel>& frames, const Counts& counts, size_t first)
+{
+    const auto relative = [&] (size_t i, size_t k) { return out[first + i].levelDb[k] - frames[first + i].levelDb; };
+    std::vector<std::array<float, tracked>> steady (counts.size());
+    for (size_t i = 0; i < counts.size(); ++i)
+        for (size_t k = 0; k < counts[i]; ++k)
+        {
+            steady[i][k] = relative (i, k);
+            if (i == 0 || i + 1 == counts.size() || k >= counts[i - 1] || k >= counts[i + 1])
+                continue;
+            std::array<float, 3> three { relative (i - 1, k), steady[i][k], relative (i + 1, k) };
+            std::sort (three.begin(), three.end());
+            steady[i][k] = three[1];
+        }
+    for (size_t i = 0; i < counts.size(); ++i)
+        for (size_t k = 0; k < counts[i]; ++k)
+            out[first + i].levelDb[k] = frames[first + i].levelDb + steady[i][k];
 }
 } // namespace
 
@@ -252,6 +366,18 @@ FrameModel FrameModeller::next (const float* frame, float rms, float voicing, fl
     // pole outside would pass for the narrowest formant of all.
     if (! model.stable)
         model = ofPredictor (predicted);
+    // No poles at all (the search overflowed): the last frame whose poles
+    // were found stands in, or, before any, a frame without formants.
+    if (! model.solved)
+    {
+        model = anySolved ? lastSolved : FrameModel {};
+        model.stable = model.solved = false;
+    }
+    else
+    {
+        lastSolved = model;
+        anySolved = true;
+    }
     model.levelDb = (float) (20.0 * std::log10 ((double) rms * voicing + 1e-9));
     model.voiced = voiced;
     return model;
@@ -261,9 +387,17 @@ FrameModel FrameModeller::ofPredictor (const std::vector<float>& a)
 {
     FrameModel model;
     model.a = a;
-    for (const auto& z : roots.solve (a))
+    auto poles = roots.solve (a);
+    for (const auto& z : poles)
     {
+        model.solved = model.solved && std::isfinite (z.real()) && std::isfinite (z.imag());
         model.stable = model.stable && std::abs (z) < 1.0;
+    }
+    if (model.solved && widenPoles (poles, rate))
+        model.a = coefficientsOfRoots (poles);
+
+    for (const auto& z : poles)
+    {
         if (! (z.imag() > 0.0))
             continue;
         const auto freq = (float) (std::atan2 (z.imag(), z.real()) * rate / twoPi);
@@ -294,7 +428,9 @@ std::vector<Formants> trackFormants (const std::vector<FrameModel>& frames, floa
         const auto path = followStretch (frames, f, end);
         for (size_t i = 0; i < path.size(); ++i)
             out[f + i] = formantsOf (frames[f + i], path[i], rate);
-        smoothStretch (out, path, f, rate);
+        const auto counts = bridgeGaps (out, frames, path, f);
+        smoothStretch (out, counts, f, rate);
+        steadyLevels (out, frames, counts, f);
         f = end;
     }
     return out;

@@ -39,6 +39,7 @@ struct FrameModel
     float levelDb = -200; // the frame's voiced level: where its loudest formant sits
     bool voiced = false;
     bool stable = true;   // every pole inside the unit circle
+    bool solved = true;   // every pole found and finite
 };
 
 // Models the frames of one recording in order; successive frames share the
@@ -59,6 +60,8 @@ private:
     int order, length;
     RootFinder roots;
     HarmonicFit harmonics;
+    FrameModel lastSolved; // stands in for a frame whose poles cannot be found
+    bool anySolved = false;
 };
 
 // The formants of every frame. Voiced stretches are followed from frame to

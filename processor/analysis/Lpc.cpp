@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qx::fs
 {
 
 using Complex = std::complex<double>;
+
+bool allFinite (const std::vector<Complex>& roots)
+{
+    return std::all_of (roots.begin(), roots.end(), [] (const Complex& z) { return std::isfinite (z.real()) && std::isfinite (z.imag()); });
+}
 
 std::vector<float> predictionCoefficients (const float* frame, int length, int order)
 {
@@ -35,24 +41,31 @@ std::vector<float> predictionCoefficients (const float* frame, int length, int o
         for (int j = 1; j < i; ++j)
             acc += a[(size_t) j] * R[(size_t) (i - j)];
         const double k = -acc / error;
+        // A frame of huge or non-finite samples: the coefficients so far are
+        // all the recursion can give.
+        if (! std::isfinite (k))
+            break;
 
         prev = a;
         for (int j = 1; j < i; ++j)
             a[(size_t) j] = prev[(size_t) j] + k * prev[(size_t) (i - j)];
         a[(size_t) i] = k;
         error *= 1.0 - k * k;
-        if (error <= 0.0)
+        if (! (error > 0.0))
             break;
     }
 
     return { a.begin(), a.end() };
 }
 
-bool RootFinder::iterate (int maxSweeps)
+RootFinder::Outcome RootFinder::iterate (int maxSweeps)
 {
     // The complex arithmetic is written out: std::complex's product and
     // quotient guard against infinities through library calls, which this
-    // innermost loop would pay on every step; its values are finite.
+    // innermost loop would pay on every step. A step that overflows gives a
+    // non-finite correction, which ends the search as failed: NaN slips
+    // through every ordered comparison, so each test below is written to
+    // fail on it.
     const int p = (int) re.size();
     for (int sweep = 0; sweep < maxSweeps; ++sweep)
     {
@@ -80,23 +93,25 @@ bool RootFinder::iterate (int maxSweeps)
             vi = vr * zi + vi * zr;
             vr = hr;
 
-            if (std::max (std::abs (dr), std::abs (di)) < 1e-300)
+            if (std::abs (dr) < 1e-300 && std::abs (di) < 1e-300)
             {
                 dr = 1e-12;
                 di = 0.0;
             }
             const double scale = 1.0 / (dr * dr + di * di);
             const double cr = (vr * dr + vi * di) * scale, ci = (vi * dr - vr * di) * scale;
+            const double size = cr * cr + ci * ci;
+            if (! std::isfinite (size))
+                return Outcome::overflowed;
             re[(size_t) j] = zr - cr;
             im[(size_t) j] = zi - ci;
-            largest = std::max (largest, cr * cr + ci * ci);
+            if (size > largest)
+                largest = size;
         }
-        if (! std::isfinite (largest))
-            return false;
         if (largest < 1e-20)
-            return true;
+            return Outcome::settled;
     }
-    return false;
+    return Outcome::unsettled;
 }
 
 const std::vector<Complex>& RootFinder::solve (const std::vector<float>& a)
@@ -120,8 +135,8 @@ const std::vector<Complex>& RootFinder::solve (const std::vector<float>& a)
         return roots;
     }
 
-    bool converged = warm && iterate (50);
-    if (! converged)
+    auto outcome = warm ? iterate (50) : Outcome::unsettled;
+    if (outcome != Outcome::settled)
     {
         // Starting points on a spiral, none of them real or symmetric, so
         // that conjugate roots can separate.
@@ -132,12 +147,31 @@ const std::vector<Complex>& RootFinder::solve (const std::vector<float>& a)
             im[j] = 0.9 * power.imag();
             power = Complex (power.real() * 0.4 - power.imag() * 0.9, power.real() * 0.9 + power.imag() * 0.4);
         }
-        converged = iterate (300);
+        outcome = iterate (300);
     }
-    warm = converged;
+    // A search that overflowed has no roots to give: the caller sees roots
+    // that are not all finite. Only roots that settled seed the next frame's
+    // search.
+    constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
     for (size_t j = 0; j < p; ++j)
-        roots[j] = Complex (re[j], im[j]);
+        roots[j] = outcome == Outcome::overflowed ? Complex (nan, nan) : Complex (re[j], im[j]);
+    warm = outcome == Outcome::settled && allFinite (roots);
     return roots;
+}
+
+std::vector<float> coefficientsOfRoots (const std::vector<Complex>& roots)
+{
+    std::vector<Complex> c { 1.0 };
+    for (const auto& z : roots)
+    {
+        c.push_back (0.0);
+        for (size_t k = c.size() - 1; k > 0; --k)
+            c[k] -= z * c[k - 1];
+    }
+    std::vector<float> a (c.size());
+    for (size_t k = 0; k < c.size(); ++k)
+        a[k] = (float) c[k].real();
+    return a;
 }
 
 std::vector<Complex> polynomialRoots (const std::vector<float>& a)

@@ -24,18 +24,30 @@ std::vector<float> predictionCoefficients (const float* frame, int length, int o
 // Durand-Kerner iteration. Successive frames of a recording have nearly the
 // same roots, so each search starts from the last one's roots when those
 // converged; otherwise, and when a warm start fails, from a fixed spiral.
+// A search that overflows (huge or non-finite coefficients) gives roots that
+// are not finite, which the caller must take as no roots at all.
 class RootFinder
 {
 public:
     const std::vector<std::complex<double>>& solve (const std::vector<float>& a);
 
 private:
-    bool iterate (int maxSweeps);
+    enum class Outcome
+    {
+        settled,
+        unsettled, // the sweeps ran out; the roots are the last estimates
+        overflowed
+    };
+    Outcome iterate (int maxSweeps);
 
     std::vector<double> c, re, im;
     std::vector<std::complex<double>> roots;
     bool warm = false;
 };
+
+// The coefficients a[0..p] (a[0] = 1) of the monic polynomial with these
+// roots, which come in conjugate pairs or are real.
+std::vector<float> coefficientsOfRoots (const std::vector<std::complex<double>>& roots);
 
 // The roots of one polynomial, from the spiral.
 std::vector<std::complex<double>> polynomialRoots (const std::vector<float>& a);

@@ -31,6 +31,10 @@ struct VoiceShape
     double snrDb = std::numeric_limits<double>::infinity(); // white noise this far below the voice
     std::vector<Resonance> formants;
     std::uint32_t seed = 12345;
+    bool flat = false;               // pulses with no tilt: every harmonic as strong up to the formants
+    std::vector<Resonance> glideTo {}; // formants glided to, each from its own in formants
+    double glideStart = 0;           // seconds
+    double glideSeconds = 0;
 };
 
 // The pitch swing is one slow sine, as in a held note that wavers.
@@ -73,20 +77,27 @@ namespace detail
         }
     }
 
-    // One resonance of unit gain at 0 Hz, applied in place.
-    inline void resonate (std::vector<double>& signal, const Resonance& f, double sampleRate)
+    // One resonance of unit gain at 0 Hz, applied in place; it moves in a
+    // straight line from `from` to `to` over the seconds [start, start + length).
+    inline void resonate (std::vector<double>& signal, const Resonance& from, const Resonance& to, double start,
+                          double length, double sampleRate)
     {
-        const double c = -std::exp (-2.0 * std::numbers::pi * f.bandwidth / sampleRate);
-        const double b = 2.0 * std::exp (-std::numbers::pi * f.bandwidth / sampleRate)
-                       * std::cos (2.0 * std::numbers::pi * f.freq / sampleRate);
-        const double a = 1.0 - b - c;
-        double y1 = 0.0, y2 = 0.0;
-        for (auto& s : signal)
+        double y1 = 0.0, y2 = 0.0, b = 0.0, c = 0.0, at = -1.0;
+        for (size_t i = 0; i < signal.size(); ++i)
         {
-            const double y = a * s + b * y1 + c * y2;
+            const double t = length > 0.0 ? std::clamp (((double) i / sampleRate - start) / length, 0.0, 1.0) : 0.0;
+            if (t != at)
+            {
+                at = t;
+                const double freq = from.freq + t * (to.freq - from.freq);
+                const double bandwidth = from.bandwidth + t * (to.bandwidth - from.bandwidth);
+                c = -std::exp (-2.0 * std::numbers::pi * bandwidth / sampleRate);
+                b = 2.0 * std::exp (-std::numbers::pi * bandwidth / sampleRate) * std::cos (2.0 * std::numbers::pi * freq / sampleRate);
+            }
+            const double y = (1.0 - b - c) * signal[i] + b * y1 + c * y2;
             y2 = y1;
             y1 = y;
-            s = y;
+            signal[i] = y;
         }
     }
 } // namespace detail
@@ -116,14 +127,17 @@ inline std::vector<float> voice (const VoiceShape& v)
     double g1 = 0.0, g2 = 0.0, previous = 0.0;
     for (auto& s : signal)
     {
+        if (v.flat)
+            break;
         g1 = (1.0 - pole) * s + pole * g1;
         g2 = (1.0 - pole) * g1 + pole * g2;
         s = g2 - previous;
         previous = g2;
     }
 
-    for (const auto& f : v.formants)
-        detail::resonate (signal, f, v.sampleRate);
+    for (size_t k = 0; k < v.formants.size(); ++k)
+        detail::resonate (signal, v.formants[k], k < v.glideTo.size() ? v.glideTo[k] : v.formants[k], v.glideStart,
+                          v.glideSeconds, v.sampleRate);
 
     if (std::isfinite (v.snrDb))
     {

@@ -16,6 +16,9 @@
 //   render <output folder> <preset.json>...          plays each preset's demo
 //                                                    into a WAV and prints
 //                                                    its measures
+//   speak <output folder> [--dry] <preset.json>...   each talking preset says
+//                                                    its sequence's words on
+//                                                    the sequence's own note
 
 namespace
 {
@@ -79,10 +82,30 @@ int renderPresets (const juce::File& out, const juce::Array<juce::File>& presets
     return failures == 0 ? 0 : 1;
 }
 
+int speakPresets (const juce::File& out, bool dry, const juce::Array<juce::File>& presets)
+{
+    out.createDirectory();
+    int failures = 0;
+    for (const auto& preset : presets)
+    {
+        const auto take = renderSpokenPhrase (preset, dry);
+        if (take.audio.getNumSamples() == 0)
+        {
+            std::cerr << preset.getFileName() << ": no sequence\n";
+            ++failures;
+            continue;
+        }
+        if (! writeWav (take.audio, renderRate, out.getChildFile (preset.getFileNameWithoutExtension() + ".wav")))
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 int usage()
 {
     std::cerr << "usage: vorel_factory sequences <recordings> <out> | tracks <resource.json> [every]\n"
-                 "       vorel_factory render <out> <preset.json>...\n";
+                 "       vorel_factory render <out> <preset.json>...\n"
+                 "       vorel_factory speak <out> [--dry] <preset.json>...\n";
     return 2;
 }
 } // namespace
@@ -102,6 +125,14 @@ int main (int argc, char** argv)
         for (int i = 2; i < args.size(); ++i)
             presets.add (cwd.getChildFile (args[i]));
         return renderPresets (cwd.getChildFile (args[1]), presets);
+    }
+    if (args.size() >= 3 && args[0] == "speak")
+    {
+        const bool dry = args[2] == "--dry";
+        juce::Array<juce::File> presets;
+        for (int i = dry ? 3 : 2; i < args.size(); ++i)
+            presets.add (cwd.getChildFile (args[i]));
+        return speakPresets (cwd.getChildFile (args[1]), dry, presets);
     }
     return usage();
 }

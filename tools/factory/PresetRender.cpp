@@ -21,6 +21,25 @@ PresetTake renderPresetFile (const juce::File& presetFile, int velocity)
     return played;
 }
 
+vorel::test::DemoTake renderSpokenPhrase (const juce::File& presetFile, bool dry)
+{
+    VORELProcessor processor;
+    processor.prepareToPlay (renderRate, vorel::test::demoBlock);
+    processor.loadPresetData (presetFromJson (json::parse (presetFile.loadFileAsString())));
+    if (dry)
+        for (const auto* id : { "ins_type", "var_type", "rev_type" })
+            processor.setValue (id, 0.0f);
+    const auto [note, frames] = processor.readCurrentFseq ([] (const FseqData& seq, const juce::String&) {
+        return std::pair { seq.noteAssign, (int) seq.frames.size() };
+    });
+    if (frames == 0)
+        return {};
+    // The sequence at 126 frames per second, and a little more so its last
+    // frame sounds before the release.
+    const int heldMs = frames * 1000 / 126 + 100;
+    return vorel::test::renderDemo (processor, { { { { note }, heldMs } }, {} }, renderRate);
+}
+
 bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file)
 {
     file.deleteFile();

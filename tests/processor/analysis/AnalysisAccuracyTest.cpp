@@ -79,6 +79,11 @@ const Limits highVoice { 1, 3, none, 8, 4, 2, 5 };
 const Limits rough { none, none, 0.4, none, none, none, 5 };
 // A /u/ in 20 dB of white noise: its third formant lies below the noise.
 const Limits buried { none, none, 0.4, none, none, none, none };
+// Pulses without the voice's tilt: as strong high up as low down, so the
+// model may spend a pole on a broad hump between the formants, which must
+// not pass for F2 or F3. A low F1 among such strong harmonics is pulled
+// towards the nearest one.
+const Limits untilted { none, none, none, none, 3, 2, 5 };
 
 TEST (AnalysisAccuracy, SyntheticVowelsAgainstTheirTruth)
 {
@@ -89,11 +94,14 @@ TEST (AnalysisAccuracy, SyntheticVowelsAgainstTheirTruth)
         Limits limits;
     };
     const auto row = [] (const char* label, double sr, double pitch, const std::vector<Resonance>& formants,
-                         const Limits& limits, double jitter = 0, double snrDb = none) {
+                         const Limits& limits, double jitter = 0, double snrDb = none, bool flat = false) {
         return Row { label,
                      { .sampleRate = sr, .seconds = 1.5, .pitch = pitch, .drift = 0.01, .jitter = jitter,
-                       .snrDb = snrDb, .formants = formants },
+                       .snrDb = snrDb, .formants = formants, .flat = flat },
                      limits };
+    };
+    const auto flatRow = [&row] (const char* label, double sr, double pitch, const std::vector<Resonance>& formants) {
+        return row (label, sr, pitch, formants, untilted, 0, none, true);
     };
     const Row rows[] {
         row ("a 110 Hz", 44100, 110, lowA, lowVoice),
@@ -124,6 +132,13 @@ TEST (AnalysisAccuracy, SyntheticVowelsAgainstTheirTruth)
         row ("i 260 noise 22k", 22050, 260, highI, rough, 0, 20),
         row ("u 110 noise", 44100, 110, lowU, buried, 0, 20),
         row ("u 260 noise 22k", 22050, 260, highU, buried, 0, 20),
+        flatRow ("a 110 flat", 44100, 110, lowA),
+        flatRow ("i 110 flat", 44100, 110, lowI),
+        flatRow ("u 110 flat", 44100, 110, lowU),
+        flatRow ("a 220 flat", 44100, 220, highA),
+        flatRow ("i 220 flat", 44100, 220, highI),
+        flatRow ("a 110 flat 22k", 22050, 110, lowA),
+        flatRow ("i 110 flat 22k", 22050, 110, lowI),
     };
     std::printf ("case              pitch cents   worst    F1 / F2 / F3 median, F3 p90 (%%)\n");
     for (const auto& r : rows)

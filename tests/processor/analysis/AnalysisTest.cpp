@@ -14,22 +14,6 @@ using qx::fs::FseqData;
 
 namespace
 {
-// Monic polynomial with the given roots, real coefficients a[0..p] (a[0] = 1).
-std::vector<float> polynomialWithRoots (const std::vector<std::complex<double>>& roots)
-{
-    std::vector<std::complex<double>> c { 1.0 };
-    for (const auto& r : roots)
-    {
-        c.push_back (0.0);
-        for (size_t k = c.size() - 1; k > 0; --k)
-            c[k] -= r * c[k - 1];
-    }
-    std::vector<float> a;
-    for (const auto& v : c)
-        a.push_back ((float) v.real());
-    return a;
-}
-
 // A conjugate pole pair at a formant frequency and bandwidth.
 void addPolePair (std::vector<std::complex<double>>& roots, double freq, double bandwidth, double rate)
 {
@@ -343,7 +327,7 @@ TEST (Lpc, RootFinderRecoversKnownRoots)
     auto roots = threeFormantRoots (rate);
     addPolePair (roots, 6000, 900, rate);
 
-    const auto found = qx::fs::polynomialRoots (polynomialWithRoots (roots));
+    const auto found = qx::fs::polynomialRoots (qx::fs::coefficientsOfRoots (roots));
     ASSERT_EQ (found.size(), roots.size());
     for (const auto& r : roots)
     {
@@ -354,10 +338,40 @@ TEST (Lpc, RootFinderRecoversKnownRoots)
     }
 }
 
+// A polynomial whose search overflows (coefficients a frame of huge or
+// broken samples gives) has no roots to give; and the next frame's search
+// does not start from what it left.
+TEST (Lpc, ASearchThatOverflowsFailsAndSeedsNothing)
+{
+    constexpr double rate = 16000;
+    const auto good = qx::fs::coefficientsOfRoots (threeFormantRoots (rate));
+    auto broken = good;
+    broken[3] = std::numeric_limits<float>::quiet_NaN();
+    auto huge = good;
+    huge[2] = std::numeric_limits<float>::max();
+    for (const auto& bad : { broken, huge })
+    {
+        qx::fs::RootFinder finder;
+        finder.solve (good);
+        const auto failed = finder.solve (bad);
+        EXPECT_FALSE (std::all_of (failed.begin(), failed.end(), [] (const std::complex<double>& z) {
+            return std::isfinite (z.real()) && std::isfinite (z.imag());
+        }));
+        const auto found = finder.solve (good);
+        for (const auto& r : threeFormantRoots (rate))
+        {
+            double nearest = 1e9;
+            for (const auto& z : found)
+                nearest = std::min (nearest, std::abs (z - r));
+            EXPECT_LT (nearest, 1e-4) << r;
+        }
+    }
+}
+
 TEST (Lpc, FormantsFillTheMissingSlotsAboveTheLastOne)
 {
     constexpr float rate = 16000;
-    const auto f = qx::fs::formantsOfPredictor (polynomialWithRoots (threeFormantRoots (rate)), rate, -12.0f);
+    const auto f = qx::fs::formantsOfPredictor (qx::fs::coefficientsOfRoots (threeFormantRoots (rate)), rate, -12.0f);
     EXPECT_NEAR (f.freq[0], 500.0f, 0.5f);
     EXPECT_NEAR (f.freq[1], 1500.0f, 0.5f);
     EXPECT_NEAR (f.freq[2], 2500.0f, 0.5f);
@@ -395,7 +409,7 @@ TEST (Lpc, KeepsOnlyFormantLikePoles)
         SCOPED_TRACE (testing::Message() << r.freq << " Hz, " << r.bandwidth << " Hz wide");
         std::vector<std::complex<double>> roots;
         addPolePair (roots, r.freq, r.bandwidth, rate);
-        const auto f = qx::fs::formantsOfPredictor (polynomialWithRoots (roots), rate, 0.0f);
+        const auto f = qx::fs::formantsOfPredictor (qx::fs::coefficientsOfRoots (roots), rate, 0.0f);
         if (r.kept)
         {
             EXPECT_NEAR (f.freq[0], r.freq, 1.0);
@@ -406,6 +420,28 @@ TEST (Lpc, KeepsOnlyFormantLikePoles)
             EXPECT_EQ (f.freq[0], 500.0f);
             EXPECT_EQ (f.levelDb[0], -200.0f);
         }
+    }
+}
+
+// A pole a hair wide (a model fitted to one harmonic) towers over the
+// formants around it; as the loudest formant sits at the frame level, they
+// would drop out. It stays a formant at its frequency, no narrower than a
+// voice's resonances can be.
+TEST (Lpc, AHairWidePoleDoesNotDrownTheFormants)
+{
+    constexpr float rate = 14700;
+    for (const double bandwidth : { 0.0, 0.5, 4.0 })
+    {
+        SCOPED_TRACE (bandwidth);
+        std::vector<std::complex<double>> roots { 0.5, -0.3 };
+        addPolePair (roots, 600, 80, rate);
+        addPolePair (roots, 1200, 110, rate);
+        addPolePair (roots, 2711.8, bandwidth, rate);
+        addPolePair (roots, 3500, 250, rate);
+        const auto f = qx::fs::formantsOfPredictor (qx::fs::coefficientsOfRoots (roots), rate, 0.0f);
+        EXPECT_NEAR (f.freq[2], 2711.8f, 2.0f);
+        EXPECT_GT (f.levelDb[0], -20.0f);
+        EXPECT_GT (f.levelDb[1], -20.0f);
     }
 }
 

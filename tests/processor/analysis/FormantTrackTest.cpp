@@ -72,3 +72,19 @@ TEST (FormantTrack, UnvoicedFramesStandAlone)
     EXPECT_FLOAT_EQ (formants[10].freq[2], 1800.0f);
     EXPECT_FLOAT_EQ (formants[10].freq[3], 2500.0f);
 }
+
+// A model of a voice without tilt spends a pole on the broad rise between
+// two formants; where a narrow pole lies in the region the formant is
+// expected in, the broad one is passed over. Alone, it is still the formant.
+TEST (FormantTrack, ABroadHumpLosesToANarrowFormant)
+{
+    const std::vector<FormantCandidate> vowel { { 730, 90 }, { 1090, 110 }, { 1620, 700 }, { 2440, 170 }, { 3400, 250 } };
+    const auto formants = qx::fs::trackFormants (stretch (vowel, { 5000, 300 }), rate);
+    const float expected[] { 730, 1090, 2440, 3400 };
+    for (size_t f = 0; f < formants.size(); ++f)
+        for (size_t k = 0; k < 4; ++k)
+            ASSERT_FLOAT_EQ (formants[f].freq[k], expected[k]) << "frame " << f << ", formant " << k + 1;
+
+    const auto alone = qx::fs::trackFormants (stretch ({ { 300, 60 }, { 1000, 900 } }, { 5000, 300 }), rate);
+    EXPECT_FLOAT_EQ (alone[0].freq[1], 1000.0f);
+}

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""How well the factory talkers say their words, by ear of a speech recogniser.
+
+Each talking preset (a factory preset whose sequence was made from one of the
+phrases in tools/factory/phrases.tsv) plays one note, the sequence's own, for
+the whole sequence; espeak-ng says the same phrase as the recording it was
+made from. pocketsphinx (US-English model, 16 kHz mono) listens to both with
+a closed grammar of the factory phrases, and each take scores the words it
+got right in order. Not a test: a measure to read, e.g. after the factory
+sequences are made again.
+
+    python3 tools/score-talkers.py [--dry] [--espeak-speed] [--keep DIR]
+
+--dry plays the presets without insertion, variation and reverb;
+--espeak-speed lets espeak-ng speak at its own speed instead of the slow one
+the recordings were made at (the recogniser hears slow speech poorly);
+--keep leaves the 16 kHz takes in DIR. Needs espeak-ng, sox, pocketsphinx and
+pocketsphinx-en-us, and builds vorel_factory in build-tools as
+make-factory.sh does (VOREL_JOBS sets its job count).
+"""
+
+import json
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+MODEL = pathlib.Path("/usr/share/pocketsphinx/model/en-us")
+# Words of the phrases that the recogniser's dictionary lacks, spelt as
+# espeak-ng says them.
+EXTRA_WORDS = {"quenloft": "K W EH N L AO F T", "tres": "T R EY S"}
+
+
+def phrases():
+    rows = []
+    for line in (ROOT / "tools/factory/phrases.tsv").read_text().splitlines():
+        if not line.strip() or line.startswith("#"):
+            continue
+        name, sequence, voice, words = line.split("\t")
+        rows.append({"name": name, "sequence": sequence, "voice": voice.split(),
+                     "text": words, "words": re.findall(r"[a-z]+", words.lower())})
+    return rows
+
+
+def talking_presets(rows):
+    by_sequence = {}
+    for preset in sorted((ROOT / "resources/presets").glob("*.json")):
+        sequence = json.loads(preset.read_text()).get("fseq")
+        if isinstance(sequence, str):
+            by_sequence.setdefault(sequence, preset)
+    return {row["name"]: by_sequence.get(row["sequence"]) for row in rows}
+
+
+def write_grammar(rows, folder):
+    grammar = folder / "phrases.jsgf"
+    grammar.write_text("#JSGF V1.0;\ngrammar phrases;\npublic <phrase> = "
+                       + " | ".join(" ".join(r["words"]) for r in rows) + ";\n")
+    wanted = {w for r in rows for w in r["words"]}
+    lines = []
+    for line in (MODEL / "cmudict-en-us.dict").read_text(errors="replace").splitlines():
+        word = line.split(" ", 1)[0]
+        if re.sub(r"\(\d+\)$", "", word) in wanted:
+            lines.append(line)
+    lines += [f"{w} {p}" for w, p in EXTRA_WORDS.items()]
+    dictionary = folder / "phrases.dict"
+    dictionary.write_text("\n".join(lines) + "\n")
+    return grammar, dictionary
+
+
+def to_16k(source, target):
+    subprocess.run(["sox", str(source), "-r", "16000", "-c", "1", "-b", "16", str(target)], check=True)
+
+
+def recognise(take, grammar, dictionary):
+    out = subprocess.run(["pocketsphinx_continuous", "-infile", str(take), "-jsgf", str(grammar),
+                          "-dict", str(dictionary), "-hmm", str(MODEL / "en-us"), "-logfn", os.devnull],
+                         check=True, capture_output=True, text=True).stdout
+    return " ".join(out.split())
+
+
+def words_right(said, heard):
+    """Words of the phrase the hearing got right in order (the longest common
+    subsequence of the two word lists)."""
+    heard = heard.split()
+    best = [[0] * (len(heard) + 1) for _ in range(len(said) + 1)]
+    for i, s in enumerate(said):
+        for j, h in enumerate(heard):
+            best[i + 1][j + 1] = best[i][j] + 1 if s == h else max(best[i][j + 1], best[i + 1][j])
+    return best[len(said)][len(heard)]
+
+
+def main():
+    dry = "--dry" in sys.argv
+    own_speed = "--espeak-speed" in sys.argv
+    keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
+    rows = phrases()
+    presets = talking_presets(rows)
+    missing = [r["sequence"] for r in rows if presets[r["name"]] is None]
+    if missing:
+        sys.exit("no preset plays " + ", ".join(missing))
+
+    build = ROOT / "build-tools"
+    jobs = os.environ.get("VOREL_JOBS", "4")
+    subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DVOREL_BUILD_TESTS=OFF", "-DVOREL_BUILD_TOOLS=ON"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", str(build), "--target", "vorel_factory", "-j", jobs], check=True)
+
+    with tempfile.TemporaryDirectory() as scratch:
+        folder = pathlib.Path(keep) if keep else pathlib.Path(scratch)
+        folder.mkdir(parents=True, exist_ok=True)
+        grammar, dictionary = write_grammar(rows, folder)
+        renders = folder / "renders"
+        subprocess.run([str(build / "tools/vorel_factory"), "speak", str(renders)] + (["--dry"] if dry else [])
+                       + [str(presets[r["name"]]) for r in rows], check=True)
+
+        total = {"talker": 0, "espeak": 0, "words": 0}
+        print(f"{'phrase':<14} {'preset':<26} {'talker':>6} {'espeak':>6}   heard (talker / espeak-ng)")
+        for row in rows:
+            spoken = folder / (row["name"] + "_espeak.wav")
+            voice = [o for i, o in enumerate(row["voice"]) if not own_speed or "-s" not in row["voice"][max(i - 1, 0):i + 1]]
+            subprocess.run(["espeak-ng", *voice, row["text"], "-w", str(folder / "raw.wav")], check=True)
+            to_16k(folder / "raw.wav", spoken)
+            talked = folder / (row["name"] + "_talker.wav")
+            to_16k(renders / (presets[row["name"]].stem + ".wav"), talked)
+
+            heard = {"talker": recognise(talked, grammar, dictionary), "espeak": recognise(spoken, grammar, dictionary)}
+            score = {k: words_right(row["words"], v) for k, v in heard.items()}
+            n = len(row["words"])
+            total["words"] += n
+            for k in score:
+                total[k] += score[k]
+            print(f"{row['text']:<14} {presets[row['name']].stem:<26} {score['talker']:>4}/{n} {score['espeak']:>4}/{n}"
+                  f"   \"{heard['talker']}\" / \"{heard['espeak']}\"")
+        print(f"{'total':<41} {total['talker']:>3}/{total['words']} {total['espeak']:>3}/{total['words']}"
+              + ("   (effects off)" if dry else "") + ("   (espeak-ng at its own speed)" if own_speed else ""))
+
+
+if __name__ == "__main__":
+    main()
