@@ -188,6 +188,8 @@ TEST (FseqLoop, ClicksOnEitherDisplayLeaveATalkingPresetsSoundAsItWas)
                 mouse.click ({ x, h * 0.5f });
                 view.timerCallback();
             }
+            if (juce::String (name) == "Talking Formants")
+                saveViewPicture (render (view), "fseq-talking-formants-after-clicks-" + juce::String (w));
         }
 
         plain.noteOn (50);
