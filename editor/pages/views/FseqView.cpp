@@ -249,10 +249,13 @@ void FseqView::mouseDrag (const juce::MouseEvent& e)
         end = std::max (d, start + 1);
     else if (dragMode == 0)
         start = std::min (d, end - 1);
-    else if (d != anchorFrame) // a new loop spans two frames at least
-        start = std::min (d, anchorFrame), end = std::max (d, anchorFrame);
-    else
+    else if (d == anchorFrame) // a new loop spans two frames at least
         return;
+    else
+    {
+        start = std::min (d, anchorFrame);
+        end = std::max (d, anchorFrame);
+    }
     if (! dragWrote && start == pressLoop.start && end == pressLoop.end)
         return; // not moved yet: nothing changes
     dragWrote = true;
