@@ -1,6 +1,7 @@
 #include "core/engine/FseqPlayhead.h"
 
 #include "core/engine/Voice.h"
+#include "core/model/FseqLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,25 +74,14 @@ void advanceFseqPlayhead (Voice& v, const FseqData& seq, const PartParams& part,
 
     const float speed = std::clamp ((1.0f + c (destFseqSpeed)) * part.fseqSpeed * v.fseqSpeed, 0.02f, 10.0f);
 
-    int loopStart, loopEnd;
-    bool round;
-    if (part.loopEnd < 1)
-    {
-        loopStart = std::clamp (seq.loopStart, 0, last);
-        loopEnd = std::clamp (seq.loopEnd, 0, last);
-        round = seq.loopRound == 1;
-    }
-    else
-    {
-        loopStart = std::clamp (part.loopStart, 0, last);
-        loopEnd = std::min (part.loopEnd, last);
-        round = part.loopRound == 1;
-    }
+    const auto loop = playedLoop (part.loopMode, part.loopStart, part.loopEnd, ownLoop (seq), last + 1);
+    const int loopStart = loop.start, loopEnd = loop.end;
+    const bool round = loop.round;
 
     if (! v.fseqRunning)
         return;
 
-    const bool looping = v.fseqLoopHeld && loopStart < loopEnd;
+    const bool looping = v.fseqLoopHeld && loop.loops();
     v.fseqPos += (float) v.fseqDir * dt * kFseqFramesPerSecond * speed;
 
     if (looping)

@@ -120,6 +120,15 @@ namespace
     }
 } // namespace
 
+VowelFit vowelFit (std::size_t letters, float secondsEach)
+{
+    VowelFit fit;
+    fit.framesEach = framesPerVowel (secondsEach);
+    fit.framesNeeded = (std::int64_t) std::min<std::size_t> (letters, 1u << 20) * fit.framesEach;
+    fit.lettersKept = (int) std::min<std::size_t> (letters, (std::size_t) (FseqData::maxFrames / fit.framesEach));
+    return fit;
+}
+
 FseqData vowelSequence (const std::string& letters, const std::string& name, float pitchHz,
                         float secondsEach, float formantScale, float pitchScale, float breath)
 {
@@ -128,11 +137,13 @@ FseqData vowelSequence (const std::string& letters, const std::string& name, flo
     if (letters.empty())
         return seq;
 
-    const int n = framesPerVowel (secondsEach);
+    const auto fit = vowelFit (letters.size(), secondsEach);
+    const int n = fit.framesEach;
     const double p = (double) pitchHz * (double) pitchScale;
-    const auto total = (std::int64_t) letters.size() * n;
-    const int kept = (int) std::min<std::int64_t> (total, FseqData::maxFrames);
-    const auto lastLetter = letters.size() - 1;
+    // A letter that would only begin before the end is left out whole: cut
+    // short, it would sound as a blip and leave no vowel to loop on.
+    const int kept = fit.lettersKept * n;
+    const auto lastLetter = (size_t) fit.lettersKept - 1;
 
     seq.frames.resize ((size_t) kept);
     for (int i = 0; i < kept; ++i)
@@ -157,9 +168,8 @@ FseqData vowelSequence (const std::string& letters, const std::string& name, flo
     }
 
     // Loop the last vowel back and forth so a held note keeps singing.
-    const auto loopEnd = std::min<std::int64_t> (total - 1, kept - 1);
-    seq.loopEnd = (int) loopEnd;
-    seq.loopStart = (int) std::min<std::int64_t> (std::max<std::int64_t> (0, total - n), loopEnd);
+    seq.loopEnd = kept - 1;
+    seq.loopStart = kept - n;
     seq.loopRound = 1;
     seq.noteAssign = noteAssignFor (p);
     return seq;

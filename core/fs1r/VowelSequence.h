@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,9 +27,20 @@ struct Vowel
 // a, e, i, o, u, y (rounded front vowel), m (closed hum).
 const std::array<Vowel, 7>& vowels();
 
+// How a string of letters fits the 512 frames of a sequence, before it is made.
+struct VowelFit
+{
+    int framesEach = 0;            // frames per letter at 126 frames per second
+    std::int64_t framesNeeded = 0; // for every letter
+    int lettersKept = 0;           // the whole letters that fit, from the first on
+};
+
+VowelFit vowelFit (std::size_t letters, float secondsEach);
+
 // Letters e, i, o, u, y, m select their vowel, "-" is silence, anything else
-// is "a". secondsEach is clamped to 0.05..2; the result holds at most 512
-// frames at 126 frames per second.
+// is "a". secondsEach is clamped to 0.05..2. Only whole letters are made, as
+// many as fit in 512 frames (vowelFit): the last one made holds still and
+// loops back and forth, so a held note always sings a whole vowel.
 FseqData vowelSequence (const std::string& letters, const std::string& name, float pitchHz,
                         float secondsEach, float formantScale, float pitchScale, float breath);
 

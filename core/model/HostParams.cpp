@@ -230,14 +230,12 @@ void fillBlockParams (const float* v, int soloMode, PartParams& part, FxParams& 
     part.fseq_smooth = asBool (row ("fseq_smooth"));
     part.fseqSpeed = v[row ("fseq_speed")] / 100.0f;
 
-    // The part's loop choice: From Fseq (0) leaves loopEnd 0, which tells the
-    // engine to use the sequence's own loop; One-way and Round set a loop of
-    // at least one frame.
-    const int loopChoice = asInt (row ("fseq_loop"));
-    part.loopRound = loopChoice == 2 ? 1 : 0;
+    // The loop points as set: a loop end of 0 is no loop, never a hidden
+    // loop over the first two frames (see playedLoop).
+    part.loopMode = asInt (row ("fseq_loop"));
     part.fseq_start = asInt (row ("fseq_start"));
     part.loopStart = asInt (row ("fseq_lp_start"));
-    part.loopEnd = loopChoice == 0 ? 0 : std::max (1, asInt (row ("fseq_lp_end")));
+    part.loopEnd = asInt (row ("fseq_lp_end"));
     part.fseq_pitch = asInt (row ("fseq_pitch"));
     part.fseq_vel_speed = asInt (row ("fseq_vel_speed"));
     part.fseq_vel_level = asInt (row ("fseq_vel_level"));

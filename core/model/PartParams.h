@@ -49,10 +49,10 @@ struct PartParams
     bool fseq = false;
     bool fseq_smooth = false;
     float fseqSpeed = 1.0f;
-    int loopRound = 0;
+    int loopMode = 0; // "fseq_loop": 0 the sequence's own loop, 1 one-way, 2 round
     int fseq_start = 0;
-    int loopStart = 0;
-    int loopEnd = 0; // 0: the sequence's own loop applies
+    int loopStart = 0; // the part's loop points, as set; playedLoop bounds them
+    int loopEnd = 0;
     int fseq_pitch = 0;
     int fseq_vel_speed = 0;
     int fseq_vel_level = 0;

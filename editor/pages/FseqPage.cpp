@@ -7,6 +7,7 @@
 #include "editor/widgets/ParamBox.h"
 #include "editor/widgets/ParamKnob.h"
 #include "FileDialogs.h"
+#include "LoopPointBox.h"
 #include "editor/pages/views/FseqView.h"
 #include "processor/VORELProcessor.h"
 
@@ -91,7 +92,13 @@ FseqPage::FseqPage (VORELProcessor& processor) : Page (processor)
     createButton = make<juce::TextButton> ("Create Fseq");
 
     for (const auto& row : playbackBoxes)
-        boxes.push_back (make<ParamBox> (proc, row.id, row.label, ""));
+    {
+        const juce::String id (row.id);
+        if (id.startsWith ("fseq_lp_"))
+            boxes.push_back (make<LoopPointBox> (proc, id == "fseq_lp_end", row.label));
+        else
+            boxes.push_back (make<ParamBox> (proc, row.id, row.label, ""));
+    }
     speedKnob = make<ParamKnob> (proc, "fseq_speed", "Speed",
                                  "100 % = 126 frames per second, as on the FS1R; up to 1000 % here");
 
@@ -100,6 +107,9 @@ FseqPage::FseqPage (VORELProcessor& processor) : Page (processor)
     importButton->onClick = [this] { chooseSyx(); };
     exportButton->onClick = [this] { exportSyx(); };
     createButton->onClick = [this] { createFseq(); };
+    vowelsEditor->onTextChange = [this] { updateFitNote(); };
+    secondsEditor->onTextChange = [this] { updateFitNote(); };
+    updateFitNote();
 }
 
 FseqPage::~FseqPage()
@@ -147,6 +157,8 @@ void FseqPage::resized()
     breathBox->setBounds (breathArea);
     generator.removeFromTop (10);
     createButton->setBounds (generator.removeFromTop (32));
+    generator.removeFromTop (6);
+    fitArea = generator.removeFromTop (34);
 
     auto playback = column (playbackArea);
     speedKnob->setBounds (playback.getX(), playback.getY(), juce::jmin (90, playback.getWidth()),
@@ -170,6 +182,9 @@ void FseqPage::paint (juce::Graphics& g)
     g.drawText ("Vowels (a e i o u y m, - for silence)", vowelsLabel, juce::Justification::centredLeft, true);
     g.drawText ("Pitch Hz", pitchLabel, juce::Justification::centredLeft, true);
     g.drawText ("Seconds each", secondsLabel, juce::Justification::centredLeft, true);
+
+    g.setColour (juce::Colour (allFit ? col::dim : col::text));
+    g.drawFittedText (fitNote, fitArea, juce::Justification::topLeft, 2);
 
     g.setColour (juce::Colour (col::faint));
     g.drawFittedText (dropHint, hintArea, juce::Justification::topLeft, 3);
@@ -208,6 +223,20 @@ void FseqPage::chooseFromLibrary()
     proc.setValue ("fseq", 1.0f); // picking a sequence means hearing it
 }
 
+void FseqPage::updateFitNote()
+{
+    const auto letters = vowelsEditor->getText().trim();
+    const auto fit = vowelFit ((size_t) letters.length(), secondsEditor->getText().getFloatValue());
+    allFit = fit.lettersKept >= letters.length();
+    const auto count = [] (int n, const char* what) { return juce::String (n) + " " + what + (n == 1 ? "" : "s"); };
+    fitNote = count (letters.length(), "letter") + " of " + count (fit.framesEach, "frame") + ": "
+              + juce::String (fit.framesNeeded) + " of " + juce::String (FseqData::maxFrames) + " frames";
+    if (! allFit)
+        fitNote << ". Only the first " << fit.lettersKept << " fit; \""
+                << letters.substring (fit.lettersKept) << "\" will not sound";
+    repaint (fitArea);
+}
+
 void FseqPage::createFseq()
 {
     VowelFields typed;
@@ -226,6 +255,12 @@ void FseqPage::createFseq()
     proc.setValue ("fseq", 1.0f);
     proc.setValue ("fseq_loop", 0.0f);
     showLcd ("Fseq", juce::String::fromUTF8 (seq->name.c_str()));
+    updateFitNote();
+    const auto letters = typed.vowels.trim();
+    const int kept = vowelFit ((size_t) letters.length(), typed.secondsEach.getFloatValue()).lettersKept;
+    if (kept < letters.length())
+        proc.setStatus ("Fseq made of the first " + juce::String (kept) + " letters: \""
+                        + letters.substring (kept) + "\" did not fit in 512 frames");
 }
 
 void FseqPage::chooseAudio()

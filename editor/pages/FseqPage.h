@@ -63,12 +63,18 @@ public:
     juce::Rectangle<int> sourceArea, generatorArea, playbackArea;
     juce::Rectangle<int> vowelsLabel, pitchLabel, secondsLabel;
     juce::Rectangle<int> hintArea;
+    // Under "Create Fseq": how the typed vowels fit the 512 frames of a
+    // sequence, and which letters would be left out.
+    juce::Rectangle<int> fitArea;
+    juce::String fitNote;
+    bool allFit = true;
     std::unique_ptr<juce::FileChooser> chooser;
     // The question before an export overwrites a file it was not told of.
     std::unique_ptr<QuestionBox> question;
 
 private:
     void chooseFromLibrary();
+    void updateFitNote();
     // While the processor analyses a recording the Analyze button is off
     // and says so; a timer looks for the end, which may bring no new
     // sequence (an unreadable or too short recording) and so no refresh.

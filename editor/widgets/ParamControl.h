@@ -40,7 +40,8 @@ public:
 protected:
     void showHelpWith (const juce::String& suffix) const;
     float normalised() const;
-    juce::String valueText() const;
+    // The parameter's value text; a control may show its value otherwise.
+    virtual juce::String valueText() const;
     // label and the value text on the LCD.
     void flash() const;
 

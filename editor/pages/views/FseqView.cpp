@@ -1,5 +1,7 @@
 #include "FseqView.h"
 
+#include "core/model/FseqLoop.h"
+
 #include "editor/widgets/Channels.h"
 #include "editor/widgets/LookAndFeelFs.h"
 #include "FseqDrawing.h"
@@ -26,13 +28,13 @@ namespace
     {
         const qx::fs::FseqFrame* frames;
         std::size_t count;
-        int loopStart, loopEnd;
+        FseqLoop own;
     };
 
     Stamp stampOf (const VORELProcessor& proc)
     {
         return proc.readCurrentFseq ([] (const qx::fs::FseqData& s, const juce::String&) {
-            return Stamp { s.frames.data(), s.frames.size(), s.loopStart, s.loopEnd };
+            return Stamp { s.frames.data(), s.frames.size(), ownLoop (s) };
         });
     }
 
@@ -63,21 +65,10 @@ FseqGeometry FseqView::geometry() const
 
 FseqView::Loop FseqView::loopNow() const
 {
+    const auto now = stampOf (proc);
     const int mode = loopMode.value();
-    if (mode == 0)
-    {
-        const auto own = stampOf (proc);
-        return { 0, own.loopStart, own.loopEnd };
-    }
-    return { mode, loopStart.value(), loopEnd.value() };
-}
-
-FseqView::Loop FseqView::withinFrames (Loop l) const
-{
-    // The loop parameters reach 511 whatever the sequence's length; the
-    // engine plays them clamped to its frames, and so they are drawn.
-    const int last = std::max ((int) seq.frames.size() - 1, 0);
-    return { l.mode, std::clamp (l.start, 0, last), std::clamp (l.end, 0, last) };
+    const auto played = playedLoop (mode, loopStart.value(), loopEnd.value(), now.own, (int) now.count);
+    return { mode, played.start, played.end };
 }
 
 void FseqView::takeSequence()
@@ -161,7 +152,7 @@ void FseqView::paintLive (juce::Graphics& g)
     const auto ink = juce::Colour (col::ink);
     const float height = geo.stripBottom - FseqGeometry::top;
 
-    const auto loop = withinFrames (loopNow());
+    const auto loop = loopNow();
     if (loop.end > loop.start)
     {
         const float x0 = geo.x ((float) loop.start), x1 = geo.x ((float) loop.end);
@@ -225,28 +216,23 @@ void FseqView::mouseMove (const juce::MouseEvent& e)
 
 void FseqView::mouseDown (const juce::MouseEvent& e)
 {
+    // A press alone writes nothing: only a drag that moves a loop edge or
+    // draws a new loop changes what plays.
     dragMode = -1;
+    dragWrote = false;
     const int n = (int) seq.frames.size();
     if (n == 0)
         return;
     const auto geo = geometry();
     const int f = geo.frameAt (e.position.x);
-    const auto touched = loopNow();
-    const auto shown = withinFrames (touched);
+    pressLoop = loopNow();
 
-    if (touched.mode == 0)
-    {
-        // The drawn loop becomes editable where it is. The points go first,
-        // so the audio never plays Round over the old loop parameters.
-        loopStart.write ((float) shown.start);
-        loopEnd.write ((float) shown.end);
-        loopMode.writeAlone (2.0f);
-    }
-
+    // Edges count only where a loop plays and is drawn; without one, a new
+    // loop may start anywhere, frame 0 included.
     const float px = geo.pixelsPerFrame();
-    if ((float) std::abs (f - shown.start) * px < edgeReach)
+    if (pressLoop.end > pressLoop.start && (float) std::abs (f - pressLoop.start) * px < edgeReach)
         dragMode = 0;
-    else if ((float) std::abs (f - shown.end) * px < edgeReach)
+    else if (pressLoop.end > pressLoop.start && (float) std::abs (f - pressLoop.end) * px < edgeReach)
         dragMode = 1;
     else
         dragMode = 2;
@@ -258,29 +244,43 @@ void FseqView::mouseDrag (const juce::MouseEvent& e)
     if (seq.frames.empty() || dragMode < 0)
         return;
     const int d = geometry().frameAt (e.position.x);
+    int start = pressLoop.start, end = pressLoop.end;
     if (dragMode == 1)
-    {
-        loopEnd.write ((float) std::max (d, loopStart.value() + 1));
-    }
+        end = std::max (d, start + 1);
     else if (dragMode == 0)
+        start = std::min (d, end - 1);
+    else if (d == anchorFrame) // a new loop spans two frames at least
+        return;
+    else
     {
-        loopStart.write ((float) std::min (d, loopEnd.value() - 1));
+        start = std::min (d, anchorFrame);
+        end = std::max (d, anchorFrame);
+    }
+    if (! dragWrote && start == pressLoop.start && end == pressLoop.end)
+        return; // not moved yet: nothing changes
+    dragWrote = true;
+
+    // Written in the order that never leaves the start after the end, the
+    // points before the mode, so the audio never plays a new mode over the
+    // old points.
+    const auto writePoint = [] (GestureParam& param, int frame) {
+        if (param.value() != frame)
+            param.write ((float) frame);
+    };
+    if (start > loopEnd.value())
+    {
+        writePoint (loopEnd, end);
+        writePoint (loopStart, start);
     }
     else
     {
-        // Written in the order that never leaves the start after the end.
-        const int start = std::min (d, anchorFrame), end = std::max (d, anchorFrame);
-        if (start > loopEnd.value())
-        {
-            loopEnd.write ((float) end);
-            loopStart.write ((float) start);
-        }
-        else
-        {
-            loopStart.write ((float) start);
-            loopEnd.write ((float) end);
-        }
+        writePoint (loopStart, start);
+        writePoint (loopEnd, end);
     }
+    // From Fseq becomes the sequence's own direction, so the loop keeps
+    // playing the way it did.
+    if (loopMode.value() == 0)
+        loopMode.write (stampOf (proc).own.round ? 2.0f : 1.0f);
 }
 
 void FseqView::mouseUp (const juce::MouseEvent&)

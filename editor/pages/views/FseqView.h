@@ -19,9 +19,10 @@ struct FseqGeometry;
 // lines weighted by their level, unvoiced tracks as dots, the pitch in a
 // strip below, name and frame count on top; over it the playback loop, the
 // playhead of the sounding voice and a read-out of the frame under the
-// mouse. Dragging edits the loop through the host parameters, each press
-// one gesture; touching it while Loop is From Fseq switches Loop to Round
-// and carries the sequence's own loop over, so the loop stays where it was.
+// mouse. The loop drawn is the one that plays (playedLoop). A press alone
+// changes nothing; a drag moves a loop edge or draws a new loop through the
+// host parameters, each press one gesture. A drag in From Fseq carries the
+// sequence's own loop over with its own direction (One-way or Round).
 //
 // The sequence is drawn from a copy taken when it changes (a new frame
 // storage or count, or the owner repainting the static layer after the
@@ -49,8 +50,9 @@ public:
     void resized() override;
     void timerCallback() override;
 
-    // The loop to be shown now: the sequence's own loop in From Fseq, else
-    // the loop parameters.
+    // The loop that plays now, within the frames: the sequence's own in
+    // From Fseq, else the loop parameters. An end not after the start is no
+    // loop, and none is drawn.
     Loop loopNow() const;
 
     VORELProcessor& proc;
@@ -58,6 +60,8 @@ public:
     int hoverFrame = -1;
     int dragMode = -1;      // 0 moving the start, 1 moving the end, 2 drawing a new loop
     int anchorFrame = 0;
+    Loop pressLoop;         // the loop that played at the press
+    bool dragWrote = false; // the press has moved the loop
     Loop shownLoop;
     const qx::fs::FseqFrame* shownFrames = nullptr;
     std::size_t shownCount = 0;
@@ -66,8 +70,6 @@ public:
 
 private:
     FseqGeometry geometry() const;
-    // The loop the engine plays: within the sequence's frames.
-    Loop withinFrames (Loop l) const;
     void takeSequence();
     juce::Rectangle<int> playheadColumn (float frame) const;
     juce::Rectangle<int> headerStrip() const;

@@ -133,7 +133,7 @@ TEST (EngineFseq, ALoopRunsWhileHeldAndRunsOutToTheLastFrameAfterRelease)
         rig.voice.ops[0].eg.time[3] = 80; // a long release to hear the run-out
         rig.part().loopStart = 10;
         rig.part().loopEnd = 20;
-        rig.part().loopRound = round;
+        rig.part().loopMode = 1 + round;
         rig.noteOn (60);
 
         float lowest = 1000.0f, highest = -1.0f;
@@ -167,7 +167,7 @@ struct StepCase
     float pos;
     int dir;
     bool held;
-    int loopStart, loopEnd, loopRound; // the part's; loopEnd 0 takes the sequence's own
+    int loopMode, loopStart, loopEnd; // the part's; mode 0 takes the sequence's own loop
     float frames;                      // how far the step moves
     float expectedPos;
     int expectedDir;
@@ -177,15 +177,21 @@ struct StepCase
 TEST (EngineFseqPlayhead, OneStepMovesLoopsAndStopsAsStated)
 {
     const StepCase cases[] = {
-        { "one-way keeps the overshoot", 19.9f, 1, true, 10, 20, 0, 0.5f, 10.4f, 1, true },
-        { "round turns at the end", 19.9f, 1, true, 10, 20, 1, 0.5f, 20.0f, -1, true },
-        { "round turns at the start", 10.2f, -1, true, 10, 20, 1, 0.5f, 10.0f, 1, true },
-        { "released backward turns forward", 15.0f, -1, false, 10, 20, 1, 0.5f, 14.5f, 1, true },
-        { "released leaves the loop", 19.9f, 1, false, 10, 20, 0, 0.5f, 20.4f, 1, true },
-        { "start not below end: no loop", 19.9f, 1, true, 20, 20, 0, 0.5f, 20.4f, 1, true },
-        { "loop end clamped to the last frame", 30.8f, 1, true, 10, 200, 1, 0.5f, 31.0f, -1, true },
-        { "no loop stops on the last frame", 30.8f, 1, false, 10, 20, 0, 0.5f, 31.0f, 1, false },
+        { "one-way keeps the overshoot", 19.9f, 1, true, 1, 10, 20, 0.5f, 10.4f, 1, true },
+        { "round turns at the end", 19.9f, 1, true, 2, 10, 20, 0.5f, 20.0f, -1, true },
+        { "round turns at the start", 10.2f, -1, true, 2, 10, 20, 0.5f, 10.0f, 1, true },
+        { "released backward turns forward", 15.0f, -1, false, 2, 10, 20, 0.5f, 14.5f, 1, true },
+        { "released leaves the loop", 19.9f, 1, false, 1, 10, 20, 0.5f, 20.4f, 1, true },
+        { "start not below end: no loop", 19.9f, 1, true, 1, 20, 20, 0.5f, 20.4f, 1, true },
+        { "loop end clamped to the last frame", 30.8f, 1, true, 2, 10, 200, 0.5f, 31.0f, -1, true },
+        { "no loop stops on the last frame", 30.8f, 1, false, 1, 10, 20, 0.5f, 31.0f, 1, false },
         { "the sequence's own loop (4..8, round)", 7.9f, 1, true, 0, 0, 0, 0.5f, 8.0f, -1, true },
+        { "own loop ignores the part's points", 7.9f, 1, true, 0, 10, 20, 0.5f, 8.0f, -1, true },
+        // Loop points 0 and 0 (most presets) are no loop: never frames 0 to 1.
+        { "round over 0..0 runs through", 1.2f, 1, true, 2, 0, 0, 0.5f, 1.7f, 1, true },
+        { "one-way over 0..0 runs through", 0.9f, 1, true, 1, 0, 0, 0.5f, 1.4f, 1, true },
+        { "0..0 stops on the last frame", 30.8f, 1, true, 2, 0, 0, 0.5f, 31.0f, 1, false },
+        { "a loop wholly past the end is none", 30.8f, 1, true, 1, 40, 60, 0.5f, 31.0f, 1, false },
     };
 
     qx::fs::FseqData seq;
@@ -203,9 +209,9 @@ TEST (EngineFseqPlayhead, OneStepMovesLoopsAndStopsAsStated)
         v.fseqRunning = true;
         v.fseqLoopHeld = c.held;
         qx::fs::PartParams part;
+        part.loopMode = c.loopMode;
         part.loopStart = c.loopStart;
         part.loopEnd = c.loopEnd;
-        part.loopRound = c.loopRound;
 
         qx::fs::advanceFseqPlayhead (v, seq, part, {}, c.frames / 126.0f);
         EXPECT_NEAR (v.fseqPos, c.expectedPos, 1e-4f) << c.name;

@@ -14,6 +14,7 @@ TEST (EngineNoAllocation, RenderingAndMidiNeverAllocate)
     rig.part().voices = 32;
     rig.part().fseq = true;
     rig.part().fseq_smooth = true;
+    rig.part().loopMode = 1;
     rig.part().loopStart = 2;
     rig.part().loopEnd = 6;
     rig.voice.name = "A name far too long for the short-string buffer";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace qx::fs;
 using Levels = std::array<std::uint8_t, 8>;
@@ -171,17 +172,44 @@ TEST (VowelSequence, VibratoIsAQuarterSemitoneAt5Point2HzFadingIn)
     EXPECT_NEAR (crossings / 2.0 / (252.0 / 126.0), 5.2, 0.3); // cycles per second
 }
 
-TEST (VowelSequence, LongStringsAreCutTo512Frames)
+// Only whole letters are made, as many as 512 frames hold, and the last one
+// made loops over all its frames; the fit is known before anything is made.
+TEST (VowelSequence, LongStringsKeepTheWholeLettersThatFit)
 {
-    const auto many = fromFields ("aeiouymaeiouymaeiouymaei", "130", "2");
-    ASSERT_EQ (many.frames.size(), 512u);
-    EXPECT_EQ (many.loopStart, 511);
-    EXPECT_EQ (many.loopEnd, 511);
+    struct Case
+    {
+        const char* letters;
+        const char* seconds;
+        int framesEach;
+        std::int64_t needed;
+        int kept;
+    };
+    const Case cases[] = {
+        { "aeiou", "0.4", 50, 250, 5 },                         // the page's defaults fit
+        { "aeiouaeiou", "0.4", 50, 500, 10 },                   // ten letters fill 500 frames
+        { "aeiouaeioua", "0.4", 50, 550, 10 },                  // the eleventh would not fit
+        { "aeiouymaeiouymaeiouymaei", "0.4", 50, 1200, 10 },    // 24 letters, the most typed
+        { "aeiouymaeiouymaeiouymaei", "2", 252, 6048, 2 },
+        { "aei", "2", 252, 756, 2 },
+        { "aeiouymaeiouymaeiouymaei", "0", 6, 144, 24 },        // the shortest vowels: all fit
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.letters) + " at " + c.seconds + " s");
+        const auto fit = qx::fs::vowelFit (std::strlen (c.letters), juce::String (c.seconds).getFloatValue());
+        EXPECT_EQ (fit.framesEach, c.framesEach);
+        EXPECT_EQ (fit.framesNeeded, c.needed);
+        EXPECT_EQ (fit.lettersKept, c.kept);
 
-    const auto three = fromFields ("aei", "130", "2");
-    ASSERT_EQ (three.frames.size(), 512u);
-    EXPECT_EQ (three.loopStart, 504);
-    EXPECT_EQ (three.loopEnd, 511);
+        const auto s = fromFields (c.letters, "130", c.seconds);
+        ASSERT_EQ ((int) s.frames.size(), c.kept * c.framesEach);
+        EXPECT_EQ (s.loopStart, (c.kept - 1) * c.framesEach) << "the whole last vowel loops";
+        EXPECT_EQ (s.loopEnd, c.kept * c.framesEach - 1);
+        EXPECT_EQ (s.loopRound, 1);
+        // The last letter made holds still: no glide toward a letter left out.
+        EXPECT_TRUE (sameFormants (s.frames.back(), s.frames[(size_t) s.loopStart]));
+        EXPECT_EQ (s.name, std::string (c.letters).substr (0, 8));
+    }
 }
 
 TEST (VowelSequence, FieldsAreTrimmedAndNameTheSequence)

@@ -180,7 +180,7 @@ TEST (FillBlockParams, EachFieldReadsItsOwnRow)
     EXPECT_EQ (part.pan, values[(size_t) rowOf ("pan")]);
     EXPECT_FLOAT_EQ (part.fseqSpeed, values[(size_t) rowOf ("fseq_speed")] / 100.0f);
     EXPECT_EQ (part.voices, 20);
-    EXPECT_EQ (part.loopRound, 0);
+    EXPECT_EQ (part.loopMode, 1);
     EXPECT_EQ (part.soloMode, 2);
 
     const std::pair<int FxParams::*, const char*> fxInts[] = {
@@ -262,13 +262,14 @@ TEST (FillBlockParams, DerivedFieldsAndRounding)
     }
 }
 
-TEST (FillBlockParams, LoopChoiceDecidesTheLoopFields)
+TEST (FillBlockParams, LoopFieldsAreTheParametersAsSet)
 {
-    struct Case { float loop; float lpEnd; int loopEnd; int loopRound; };
+    // No end is raised: a loop end of 0 stays 0, so 0..0 plays as no loop.
+    struct Case { float loop; float lpEnd; int loopMode; int loopEnd; };
     const Case cases[] = {
-        { 0.0f, 0.0f, 0, 0 }, { 0.0f, 300.0f, 0, 0 }, // From Fseq: the sequence's own loop
-        { 1.0f, 0.0f, 1, 0 }, { 1.0f, 0.4f, 1, 0 }, { 1.0f, 300.0f, 300, 0 },
-        { 2.0f, 0.0f, 1, 1 }, { 2.0f, 45.0f, 45, 1 }, { 1.6f, 45.0f, 45, 1 },
+        { 0.0f, 0.0f, 0, 0 }, { 0.0f, 300.0f, 0, 300 },
+        { 1.0f, 0.0f, 1, 0 }, { 1.0f, 0.4f, 1, 0 }, { 1.0f, 300.0f, 1, 300 },
+        { 2.0f, 0.0f, 2, 0 }, { 2.0f, 45.0f, 2, 45 }, { 1.6f, 45.0f, 2, 45 },
     };
     for (const auto& c : cases)
     {
@@ -279,8 +280,8 @@ TEST (FillBlockParams, LoopChoiceDecidesTheLoopFields)
         PartParams part;
         FxParams fx;
         fillBlockParams (values.data(), 0, part, fx);
+        EXPECT_EQ (part.loopMode, c.loopMode) << c.loop << " " << c.lpEnd;
         EXPECT_EQ (part.loopEnd, c.loopEnd) << c.loop << " " << c.lpEnd;
-        EXPECT_EQ (part.loopRound, c.loopRound) << c.loop << " " << c.lpEnd;
         EXPECT_EQ (part.loopStart, 7);
     }
 }

@@ -210,6 +210,40 @@ TEST (FseqPage, CreateInstallsTheGeneratedSequenceAndShowsIt)
     EXPECT_TRUE (rig.lcd.isEmpty());
 }
 
+// Before Create the generator says how the vowels fit the 512 frames of a
+// sequence and which letters would be left out; Create then makes the
+// whole letters that fit, loops the last of them and says what was left.
+TEST (FseqPage, TheGeneratorSaysWhatFitsBeforeCreate)
+{
+    Rig rig;
+    auto& page = rig.page;
+    EXPECT_EQ (page.fitNote, "5 letters of 50 frames: 250 of 512 frames");
+
+    page.vowelsEditor->clear();
+    type (*page.vowelsEditor, "aeiouaeiouay");
+    pumpMessages();
+    EXPECT_EQ (page.fitNote, "12 letters of 50 frames: 600 of 512 frames. Only the first 10 fit; \"ay\" will not sound");
+    savePagePicture (page, "fseq_page_generator_too_long");
+
+    press (*page.createButton);
+    const auto seq = rig.p().copyCurrentFseq();
+    EXPECT_EQ (seq.frames.size(), 500u);
+    EXPECT_EQ (seq.loopStart, 450);
+    EXPECT_EQ (seq.loopEnd, 499);
+    EXPECT_EQ (seq.name, "aeiouaei");
+    EXPECT_EQ (rig.statuses, juce::StringArray { "Fseq made of the first 10 letters: \"ay\" did not fit in 512 frames" });
+
+    // Shorter vowels: everything typed is heard.
+    page.secondsEditor->clear();
+    type (*page.secondsEditor, "0.1");
+    pumpMessages();
+    EXPECT_EQ (page.fitNote, "12 letters of 13 frames: 156 of 512 frames");
+    rig.statuses.clear();
+    press (*page.createButton);
+    EXPECT_EQ (rig.p().copyCurrentFseq().frames.size(), 156u);
+    EXPECT_TRUE (rig.statuses.isEmpty());
+}
+
 TEST (FseqPage, LibrarySelectorFollowsTheCurrentSequence)
 {
     Rig rig;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace vorel::test;
 using qx::fs::ui::FseqView;
@@ -17,6 +18,17 @@ namespace
 // The Play page's display: a 372-px plot from x = 14, the formant plot from
 // y = 30 to 182 (80 Hz to 12 kHz), the pitch strip from 188 to 226.
 constexpr int viewW = 400, viewH = 240;
+
+bool samplesEqual (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (ch, i) != b.getSample (ch, i))
+                return false;
+    return true;
+}
 
 float frameX (int frame, int frames)
 {
@@ -197,40 +209,131 @@ TEST (FseqView, DragsEditTheLoopThroughHostGestures)
     EXPECT_EQ (rig.param ("fseq_loop"), 1.0f);
 }
 
-// Touching the display in From Fseq makes the drawn loop editable where it
-// is: Round, with the sequence's own loop in the loop parameters.
-TEST (FseqView, FromFseqSwitchesToRoundAndCarriesTheSequencesLoopOver)
+// The kinds of sequence a press may land on: no loop (0 to 0, as every
+// analysed recording and most factory sequences store it), a one-way loop
+// and a round loop, each from 20 to 60 of 100 frames.
+qx::fs::FseqData sequenceOfKind (int kind)
 {
-    FseqViewRig rig (testSequence ("Own", 100, 20, 60));
-    rig.set ("fseq_lp_start", 3.0f);
-    rig.set ("fseq_lp_end", 7.0f);
-    rig.set ("fseq_loop", 0.0f);
-    rig.view.timerCallback();
-    GestureLog start (rig.p(), "fseq_lp_start"), end (rig.p(), "fseq_lp_end"), mode (rig.p(), "fseq_loop");
-    const auto before = render (rig.view);
+    auto s = testSequence ("Kind", 100, kind == 0 ? 0 : 20, kind == 0 ? 0 : 60);
+    s.loopRound = kind == 2 ? 1 : 0;
+    return s;
+}
 
-    rig.mouse.down ({ frameX (40, 100), 100.0f });
-    EXPECT_EQ (rig.param ("fseq_loop"), 2.0f);
-    EXPECT_EQ (rig.param ("fseq_lp_start"), 20.0f);
-    EXPECT_EQ (rig.param ("fseq_lp_end"), 60.0f);
-    EXPECT_EQ (mode.take(), "BVE");
-    rig.mouse.up();
-    EXPECT_EQ (start.take(), "BVE");
-    EXPECT_EQ (end.take(), "BVE");
+std::vector<float> allParameters (VORELProcessor& p)
+{
+    std::vector<float> values;
+    for (auto* param : p.getParameters())
+        values.push_back (param->getValue());
+    return values;
+}
 
-    rig.view.timerCallback();
-    const auto after = render (rig.view);
-    int differing = 0;
-    for (int y = 30; y < viewH; ++y)
-        for (int x = 0; x < viewW; ++x)
-            differing += before.getPixelAt (x, y) != after.getPixelAt (x, y);
-    EXPECT_EQ (differing, 0) << "the loop stays where it was drawn";
+// A press without a drag, anywhere (on the drawn edges, inside and outside
+// the loop, at frame 0 and the last), on every kind of sequence in every
+// loop mode, writes nothing the host hears and leaves the sound as it was,
+// sample for sample.
+TEST (FseqView, APressWithoutADragChangesNoParameterAndNoSound)
+{
+    const char* const kinds[] = { "no loop", "one-way loop", "round loop" };
+    for (int kind = 0; kind < 3; ++kind)
+        for (const float mode : { 0.0f, 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (std::string (kinds[kind]) + ", Loop " + std::to_string ((int) mode));
+            ViewRig plain, pressed;
+            for (auto* rig : { &plain, &pressed })
+            {
+                rig->p().setFseq (sequenceOfKind (kind), {});
+                rig->set ("fseq", 1.0f);
+                rig->set ("fseq_loop", mode);
+                rig->process();
+            }
+            FseqView view (pressed.p());
+            view.setSize (viewW, viewH);
+            view.timerCallback();
+            Mouse mouse (view);
+            GestureLog start (pressed.p(), "fseq_lp_start"), end (pressed.p(), "fseq_lp_end"),
+                loop (pressed.p(), "fseq_loop");
+            const auto before = allParameters (pressed.p());
 
-    // Now an edge of the carried loop moves.
-    rig.mouse.down ({ frameX (20, 100), 100.0f });
-    rig.mouse.dragBy (frameX (25, 100) - frameX (20, 100), 0.0f);
-    rig.mouse.up();
-    EXPECT_EQ (rig.param ("fseq_lp_start"), 25.0f);
+            for (const int frame : { 0, 1, 20, 40, 60, 99 })
+            {
+                mouse.down ({ frameX (frame, 100), 100.0f });
+                mouse.dragBy (0.0f, 0.0f);
+                mouse.dragBy (0.0f, 30.0f); // up and down within the frame
+                mouse.up();
+                view.timerCallback();
+            }
+            EXPECT_EQ (allParameters (pressed.p()), before);
+            EXPECT_EQ (start.take() + end.take() + loop.take(), "");
+
+            plain.noteOn (60);
+            pressed.noteOn (60);
+            for (int b = 0; b < 200; ++b)
+            {
+                const auto a = plain.process();
+                const auto& c = pressed.process();
+                ASSERT_TRUE (samplesEqual (a, c)) << "block " << b;
+            }
+        }
+}
+
+// In From Fseq a drag carries the sequence's own loop over in its own
+// direction: a one-way loop stays one-way, a round one round, and the loop
+// is drawn where it was until the edge moves.
+TEST (FseqView, ADragFromFseqKeepsTheSequencesOwnDirection)
+{
+    for (const int kind : { 1, 2 })
+    {
+        SCOPED_TRACE (kind == 1 ? "one-way" : "round");
+        FseqViewRig rig (sequenceOfKind (kind));
+        rig.set ("fseq_lp_start", 0.0f);
+        rig.set ("fseq_lp_end", 0.0f); // as a preset load leaves them
+        rig.set ("fseq_loop", 0.0f);
+        rig.view.timerCallback();
+        GestureLog start (rig.p(), "fseq_lp_start"), end (rig.p(), "fseq_lp_end"), mode (rig.p(), "fseq_loop");
+        LoopWatch watch (rig.p());
+        const auto before = render (rig.view);
+
+        rig.mouse.down ({ frameX (60, 100), 100.0f }); // the end edge
+        rig.mouse.dragBy (frameX (70, 100) - frameX (60, 100), 0.0f);
+        EXPECT_EQ (rig.param ("fseq_loop"), (float) kind);
+        EXPECT_EQ (rig.param ("fseq_lp_start"), 20.0f);
+        EXPECT_EQ (rig.param ("fseq_lp_end"), 70.0f);
+        rig.mouse.dragBy (0.0f, 0.0f); // back where it was pressed
+        EXPECT_EQ (rig.param ("fseq_lp_end"), 60.0f);
+        rig.mouse.up();
+        EXPECT_EQ (mode.take(), "BVE");
+        EXPECT_EQ (start.take(), "BVE");
+        EXPECT_EQ (end.take(), "BVVE");
+        EXPECT_FALSE (watch.crossed);
+
+        rig.view.timerCallback();
+        const auto after = render (rig.view);
+        int differing = 0;
+        for (int y = 30; y < viewH; ++y)
+            for (int x = 0; x < viewW; ++x)
+                differing += before.getPixelAt (x, y) != after.getPixelAt (x, y);
+        EXPECT_EQ (differing, 0) << "the loop stays where it was drawn";
+    }
+}
+
+// Where no loop plays there are no edges to catch: a new loop is drawn from
+// any frame, frame 0 included, in From Fseq (taking the sequence's one-way
+// direction) as in One-way.
+TEST (FseqView, ANewLoopIsDrawnFromAnyFrameFrameZeroIncluded)
+{
+    for (const float mode : { 0.0f, 1.0f })
+    {
+        FseqViewRig rig (sequenceOfKind (0));
+        rig.set ("fseq_loop", mode);
+        rig.view.timerCallback();
+        rig.mouse.down ({ frameX (0, 100), 100.0f });
+        rig.mouse.dragBy (frameX (30, 100) - frameX (0, 100), 0.0f);
+        rig.mouse.up();
+        EXPECT_EQ (rig.param ("fseq_loop"), 1.0f) << mode;
+        EXPECT_EQ (rig.param ("fseq_lp_start"), 0.0f) << mode;
+        EXPECT_EQ (rig.param ("fseq_lp_end"), 30.0f) << mode;
+        EXPECT_EQ (rig.view.loopNow(), (FseqView::Loop { 1, 0, 30 })) << mode;
+    }
 }
 
 // A factory sequence as the Play and Fseq pages show it, sounding: its
