@@ -64,7 +64,7 @@ void NumField::apply (int v)
     });
     if (! changed || self == nullptr)
         return;
-    showLcd (field.label, valueText());
+    showLcd (*this, field.label, valueText());
     repaint();
 }
 
@@ -82,12 +82,12 @@ void NumField::mouseEnter (const juce::MouseEvent&)
         text << ": " << field.help;
     if (! isActive())
         text << "  (not read by the current form or mode)";
-    showHelp (text);
+    showHelp (*this, text);
 }
 
 void NumField::mouseExit (const juce::MouseEvent&)
 {
-    showHelp ({});
+    showHelp (*this, {});
 }
 
 void NumField::mouseDown (const juce::MouseEvent& e)

@@ -1,5 +1,7 @@
 #include "PopupMenus.h"
 
+#include "EditorContext.h"
+
 namespace qx::fs::ui
 {
 
@@ -15,6 +17,14 @@ void showMenu (juce::PopupMenu menu, juce::Component& target, std::function<void
         if (result != 0 && safe != nullptr && chosen)
             chosen (result);
     });
+}
+
+juce::CallOutBox& launchCallOut (std::unique_ptr<juce::Component> content, juce::Component& target)
+{
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), target.getScreenBounds(), nullptr);
+    if (auto* context = EditorContext::of (target))
+        context->adoptPopup (box);
+    return box;
 }
 
 } // namespace qx::fs::ui
