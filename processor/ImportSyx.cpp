@@ -1,11 +1,48 @@
 #include "processor/VORELProcessor.h"
 
+#include "processor/PoolJob.h"
 #include "processor/SysexImport.h"
 
 juce::String VORELProcessor::importSyx (const juce::File& file)
 {
-    auto scan = qx::fs::syx::scanSyxFile (file);
+    return installImport (qx::fs::syx::scanSyxFile (file));
+}
 
+void VORELProcessor::importSyxAsync (const juce::File& file, std::function<void()> finished)
+{
+    // Refused at once, without a trip to the worker: nothing to read.
+    if (const auto refusal = qx::fs::syx::sizeRefusal (file); refusal.isNotEmpty())
+    {
+        setStatus (refusal);
+        if (finished)
+            finished();
+        return;
+    }
+
+    // The worker reads and decodes on its own copy of the file name; the
+    // result is installed on the message thread, when the processor is
+    // still there.
+    pool.addJob (new PoolJob ("Sysex import",
+                              [file, self = weakSelf, finished = std::move (finished)] (const PoolJob::StopCheck& shouldStop) {
+                                  if (shouldStop())
+                                      return;
+                                  auto scan = qx::fs::syx::scanSyxFile (file);
+                                  if (shouldStop())
+                                      return;
+                                  juce::MessageManager::callAsync ([self, scan = std::move (scan), finished]() mutable {
+                                      auto* p = self.get();
+                                      if (p == nullptr)
+                                          return;
+                                      p->setStatus (p->installImport (std::move (scan)));
+                                      if (finished)
+                                          finished();
+                                  });
+                              }),
+                 true);
+}
+
+juce::String VORELProcessor::installImport (qx::fs::syx::ImportScan scan)
+{
     // Each sequence is installed as its bulk comes, so the last one stays.
     for (const auto& seq : scan.sequences)
     {

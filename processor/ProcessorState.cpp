@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -123,4 +124,28 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
         notifyUi (onVoiceChanged);
     notifyUi (onFseqChanged);
     notifyUi (onPresetLoaded);
+    reassertRestoredValues();
+}
+
+void VORELProcessor::reassertRestoredValues()
+{
+    // A host hears nothing of the parameters while it restores a state (the
+    // plugin wrapper holds such news back), but it may still hold the values
+    // of a program chosen before the restore, which it would send back with
+    // its next block, over the restored ones. Announcing the restored values
+    // from the message thread, after the restore, replaces what it holds. A
+    // program or another restore in between takes precedence.
+    std::vector<float> values;
+    values.reserve (tableParams.size());
+    for (auto* param : tableParams)
+        values.push_back (param->getValue());
+    const int generation = ++loadGeneration;
+
+    juce::MessageManager::callAsync ([self = weakSelf, values = std::move (values), generation] {
+        auto* p = self.get();
+        if (p == nullptr || p->loadGeneration.load() != generation)
+            return;
+        for (size_t i = 0; i < values.size() && i < p->tableParams.size(); ++i)
+            p->tableParams[i]->setValueNotifyingHost (values[i]);
+    });
 }

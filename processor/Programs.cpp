@@ -68,6 +68,7 @@ void VORELProcessor::loadPresetData (const qx::fs::Preset& preset)
 
 void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program)
 {
+    ++loadGeneration;
     // Every non-global parameter the preset does not name returns to its default.
     const auto& rows = qx::fs::hostParams();
     for (size_t i = 0; i < rows.size(); ++i)

@@ -158,11 +158,34 @@ juce::String importSummary (size_t voices, size_t sequences, const juce::String&
     return text;
 }
 
+namespace
+{
+juce::String tooLarge (const juce::File& file)
+{
+    return file.getFileName() + " is too large to import (over " + juce::String (maxImportBytes / (1024 * 1024))
+           + " MB): not an FS1R dump";
+}
+} // namespace
+
+juce::String sizeRefusal (const juce::File& file)
+{
+    return file.getSize() > maxImportBytes ? tooLarge (file) : juce::String();
+}
+
 ImportScan scanSyxFile (const juce::File& file)
 {
+    if (const auto refusal = sizeRefusal (file); refusal.isNotEmpty())
+        return { {}, {}, refusal };
+
+    // The limit holds for the read too: the file may have grown since.
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (! file.existsAsFile())
         return { {}, {}, "Could not read " + file.getFileName() };
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return { {}, {}, "Could not read " + file.getFileName() };
+    if (in.readIntoMemoryBlock (bytes, maxImportBytes + 1) > (size_t) maxImportBytes)
+        return { {}, {}, tooLarge (file) };
 
     auto scan = classifyBulks (parseBulks (sysexStream (bytes)), file.getFileNameWithoutExtension());
     scan.message = importSummary (scan.voices.size(), scan.sequences.size(), file.getFileName());

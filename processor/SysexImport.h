@@ -58,8 +58,19 @@ ImportScan classifyBulks (const std::vector<Bulk>& bulks, const juce::String& fa
 // "Imported 32 voices and 1 Fseq", or the not-found text naming the file.
 juce::String importSummary (size_t voices, size_t sequences, const juce::String& fileName);
 
+// The largest file an import reads. A bank of 32 voices is under 70 kB and a
+// Standard MIDI File that carries one rarely passes a few MB; anything larger
+// is not a dump, and reading it would only take time and memory.
+inline constexpr juce::int64 maxImportBytes = 8 * 1024 * 1024;
+
+// The refusal of a file over maxImportBytes, naming it; empty for a file
+// within the limit (or one that does not exist, which the read reports).
+juce::String sizeRefusal (const juce::File& file);
+
 // The whole scan of a file: reading, splitting, decoding and the status text.
-// An unreadable file gives "Could not read <name>" and nothing to install.
+// An unreadable file gives "Could not read <name>", one over the size limit
+// its refusal, and nothing to install. Touches nothing but the file, so it
+// may run on any thread.
 ImportScan scanSyxFile (const juce::File& file);
 
 } // namespace qx::fs::syx

@@ -15,6 +15,11 @@
 
 struct ResourceBundle;
 
+namespace qx::fs::syx
+{
+struct ImportScan;
+}
+
 // The instrument as the host sees it: its buses and parameters, the audio
 // path, the state, the preset library, and the hand-over of voices, sequences,
 // notes and meters between the editor and the audio thread. The editor and
@@ -146,6 +151,12 @@ public:
 
     // Sysex import and the analysis of recordings; message thread only.
     juce::String importSyx (const juce::File& file);
+    // The import as the editor starts it: the file is read and decoded on
+    // the worker thread, so a large or slow file never stalls the editor;
+    // the result is installed and its status text set on the message thread,
+    // then finished is called (not when the processor went first). A file
+    // over the size limit is refused at once with its status text.
+    void importSyxAsync (const juce::File& file, std::function<void()> finished = {});
     void analyzeAudioAsync (const juce::File& file);
 
     // The lists the constructor builds, from a resource bundle and a folder.
@@ -202,6 +213,15 @@ private:
     // A sequence not from the library brings its loop to the part's loop
     // parameters. Sets parameters: never with messageDataLock held.
     void takeSequenceLoop (const qx::fs::FseqData& seq, const juce::String& ref);
+    // After a restore, tells the host once more, from the message thread,
+    // the parameter values the state brought (ProcessorState.cpp).
+    void reassertRestoredValues();
+    // Installs what an import found and gives its status text.
+    juce::String installImport (qx::fs::syx::ImportScan scan);
+
+    // Counts state restores and preset loads: a restore's late word to the
+    // host is dropped when another restore or a program came after it.
+    std::atomic<int> loadGeneration { 0 };
 
     // Audio thread.
     void applyUiEvent (const UiEvent& event, const qx::fs::VoiceData& voice) noexcept;

@@ -81,12 +81,21 @@ void drawEffectDiagram (juce::Graphics& g, juce::Rectangle<int> area, const std:
 }
 
 EffectTypeWatch::EffectTypeWatch (juce::AudioProcessorValueTreeState& state, std::function<void()> changed)
+    : params (state), onChange (std::move (changed)), last (effectsOn (state))
 {
-    for (size_t i = 0; i < attachments.size(); ++i)
-        if (auto* type = state.getParameter (typeIds[i]))
-            attachments[i] = std::make_unique<juce::ParameterAttachment> (*type, [changed] (float) { changed(); });
+    startTimerHz (10);
 }
 
 EffectTypeWatch::~EffectTypeWatch() = default;
+
+void EffectTypeWatch::timerCallback()
+{
+    const auto now = effectsOn (params);
+    if (now == last)
+        return;
+    last = now;
+    if (onChange)
+        onChange();
+}
 
 } // namespace qx::fs::ui

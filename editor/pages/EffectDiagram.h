@@ -22,15 +22,20 @@ void drawEffectDiagram (juce::Graphics& g, juce::Rectangle<int> area, const std:
 
 // Calls changed on the message thread after every change of an effect type,
 // wherever it came from: a type box, host automation, a preset, a MIDI
-// controller.
-class EffectTypeWatch
+// controller. It looks at the types ten times a second rather than listening
+// to them, so a change on the audio thread posts nothing.
+class EffectTypeWatch : private juce::Timer
 {
 public:
     EffectTypeWatch (juce::AudioProcessorValueTreeState& state, std::function<void()> changed);
-    ~EffectTypeWatch();
+    ~EffectTypeWatch() override;
 
 private:
-    std::array<std::unique_ptr<juce::ParameterAttachment>, 3> attachments;
+    void timerCallback() override;
+
+    juce::AudioProcessorValueTreeState& params;
+    std::function<void()> onChange;
+    std::array<bool, 3> last {};
 };
 
 } // namespace qx::fs::ui

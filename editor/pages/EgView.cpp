@@ -161,14 +161,14 @@ void EgView::mouseMove (const juce::MouseEvent& e)
 
 void EgView::mouseEnter (const juce::MouseEvent&)
 {
-    showHelp (model.title + ": drag a point (left/right = time, up/down = level)");
+    showHelp (*this, model.title + ": drag a point (left/right = time, up/down = level)");
 }
 
 void EgView::mouseExit (const juce::MouseEvent&)
 {
     hoverPoint = -1;
     repaint();
-    showHelp ({});
+    showHelp (*this, {});
 }
 
 void EgView::mouseDown (const juce::MouseEvent& e)
@@ -230,7 +230,7 @@ void EgView::mouseDrag (const juce::MouseEvent& e)
                                                          "T" + juce::String (model.getTime (voice, p - 1)) + " L"
                                                              + juce::String (model.getLevel (voice, p - 1)));
         });
-        showLcd (flash.first, flash.second);
+        showLcd (*this, flash.first, flash.second);
     }
     repaint();
 }

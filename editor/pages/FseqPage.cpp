@@ -254,7 +254,7 @@ void FseqPage::createFseq()
     // so a held note keeps singing.
     proc.setValue ("fseq", 1.0f);
     proc.setValue ("fseq_loop", 0.0f);
-    showLcd ("Fseq", juce::String::fromUTF8 (seq->name.c_str()));
+    showLcd (*this, "Fseq", juce::String::fromUTF8 (seq->name.c_str()));
     updateFitNote();
     const auto letters = typed.vowels.trim();
     const int kept = vowelFit ((size_t) letters.length(), typed.secondsEach.getFloatValue()).lettersKept;
@@ -294,7 +294,7 @@ void FseqPage::chooseSyx()
 
 void FseqPage::importFile (const juce::File& file)
 {
-    proc.setStatus (proc.importSyx (file));
+    proc.importSyxAsync (file);
 }
 
 void FseqPage::exportSyx()

@@ -185,7 +185,7 @@ void OperatorPage::copy()
     });
     hasClip = true;
     clipIsUnvoiced = showUnvoiced;
-    showLcd ("Copied", "OP" + juce::String (selectedOp + 1));
+    showLcd (*this, "Copied", "OP" + juce::String (selectedOp + 1));
 }
 
 void OperatorPage::paste()
@@ -202,7 +202,7 @@ void OperatorPage::paste()
             v.ops[at] = clipVoiced;
         return true;
     });
-    showLcd ("Pasted", "OP" + juce::String (selectedOp + 1));
+    showLcd (*this, "Pasted", "OP" + juce::String (selectedOp + 1));
 }
 
 } // namespace qx::fs::ui

@@ -149,7 +149,7 @@ void UtilityPage::listBoxItemClicked (int row, const juce::MouseEvent&)
     if (row < 0 || row >= getNumRows())
         return;
     proc.loadVoice (bank[(size_t) row]);
-    showLcd ("Voice", proc.getPresetName());
+    showLcd (*this, "Voice", proc.getPresetName());
 }
 
 void UtilityPage::chooseSyx()
@@ -160,8 +160,10 @@ void UtilityPage::chooseSyx()
 
 void UtilityPage::importFile (const juce::File& file)
 {
-    proc.setStatus (proc.importSyx (file));
-    refresh();
+    proc.importSyxAsync (file, [page = SafePointer<UtilityPage> (this)] {
+        if (page != nullptr)
+            page->refresh();
+    });
 }
 
 void UtilityPage::exportVoice()

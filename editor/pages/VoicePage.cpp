@@ -2,6 +2,7 @@
 
 #include "editor/widgets/Channels.h"
 #include "editor/widgets/LookAndFeelFs.h"
+#include "editor/widgets/PopupMenus.h"
 #include "FieldRow.h"
 #include "OperatorFields.h"
 #include "VoiceName.h"
@@ -221,9 +222,9 @@ void VoicePage::pick()
     picker->setSize (AlgoPicker::width, AlgoPicker::height);
     auto& shown = *picker;
 
-    // The box lives on the desktop and may outlast the page (the host closes
-    // the window while it is open): the pick then finds no page to write to.
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (picker), chooseButton.getScreenBounds(), nullptr);
+    // The box lives on the desktop; the editor closes it before it goes, and
+    // a pick on its way then finds no page to write to.
+    auto& box = launchCallOut (std::move (picker), chooseButton);
     shown.onPick = [page = SafePointer<VoicePage> (this), box = SafePointer<juce::CallOutBox> (&box)] (int v) {
         if (page != nullptr)
         {
@@ -232,7 +233,7 @@ void VoicePage::pick()
                 voice.algorithm = v;
                 return true;
             });
-            showLcd ("Algorithm", juce::String (v + 1));
+            showLcd (*page, "Algorithm", juce::String (v + 1));
         }
         if (box != nullptr)
             box->dismiss();

@@ -1,7 +1,6 @@
 #include "RackView.h"
 
 #include "Assets.h"
-#include "editor/widgets/Channels.h"
 #include "LayoutValue.h"
 #include "processor/VORELProcessor.h"
 
@@ -64,16 +63,14 @@ RackView::RackView (VORELProcessor& processor, const Assets& panelAssets) : proc
     for (const auto& k : knobs)
     {
         auto* param = proc.apvts.getParameter (k.param);
-        attachments.push_back (param == nullptr ? nullptr : std::make_unique<juce::ParameterAttachment> (*param, [] (float) {}));
+        attachments.push_back (param == nullptr ? nullptr : std::make_unique<ParamGesture> (*param));
     }
 
-    Bus::get().lcd = [this] (const juce::String& title, const juce::String& text) { flash (title, text); };
     startTimerHz (30);
 }
 
 RackView::~RackView()
 {
-    Bus::get().lcd = nullptr;
     stopTimer();
     endGesture();
 }
@@ -118,7 +115,7 @@ int RackView::dataIndex (const Knob& k)
     return i >= 0 && i < 4 ? i : -1;
 }
 
-juce::ParameterAttachment* RackView::attachmentOf (const Knob& k) const
+ParamGesture* RackView::attachmentOf (const Knob& k) const
 {
     const auto i = static_cast<size_t> (&k - knobs.data());
     return i < attachments.size() ? attachments[i].get() : nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widgets/ParamGesture.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -107,7 +109,7 @@ private:
     // id ("k1" is 0 ... "k4" is 3); -1 for any other id.
     static int dataIndex (const Knob& k);
     juce::RangedAudioParameter* parameterOf (const Knob& k) const;
-    juce::ParameterAttachment* attachmentOf (const Knob& k) const;
+    ParamGesture* attachmentOf (const Knob& k) const;
     const Knob* knobAt (juce::Point<float> mm) const;
     const Button* buttonAt (juce::Point<float> mm) const;
     juce::String helpAt (juce::Point<float> mm) const;
@@ -123,7 +125,7 @@ private:
     const Assets& assets;
     // One attachment per knob whose parameter exists, in knob order; through
     // them every change reaches the host inside a gesture.
-    std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
+    std::vector<std::unique_ptr<ParamGesture>> attachments;
     bool gestureOpen = false;
 };
 

@@ -96,7 +96,7 @@ void RackView::mouseMove (const juce::MouseEvent& e)
     if (help != hoverHelp)
     {
         hoverHelp = help;
-        showHelp (help);
+        showHelp (*this, help);
     }
     setMouseCursor (help.isNotEmpty() ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
@@ -104,7 +104,7 @@ void RackView::mouseMove (const juce::MouseEvent& e)
 void RackView::mouseExit (const juce::MouseEvent&)
 {
     hoverHelp = {};
-    showHelp ({});
+    showHelp (*this, {});
 }
 
 void RackView::mouseDown (const juce::MouseEvent& e)

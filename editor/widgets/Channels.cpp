@@ -1,24 +1,20 @@
 #include "Channels.h"
 
+#include "EditorContext.h"
+
 namespace qx::fs::ui
 {
 
-Bus& Bus::get()
+void showHelp (const juce::Component& from, const juce::String& text)
 {
-    static Bus bus;
-    return bus;
+    if (auto* context = EditorContext::of (from); context != nullptr && context->channels.help)
+        context->channels.help (text);
 }
 
-void showHelp (const juce::String& text)
+void showLcd (const juce::Component& from, const juce::String& title, const juce::String& text)
 {
-    if (auto& sink = Bus::get().help)
-        sink (text);
-}
-
-void showLcd (const juce::String& title, const juce::String& text)
-{
-    if (auto& sink = Bus::get().lcd)
-        sink (title, text);
+    if (auto* context = EditorContext::of (from); context != nullptr && context->channels.lcd)
+        context->channels.lcd (title, text);
 }
 
 } // namespace qx::fs::ui

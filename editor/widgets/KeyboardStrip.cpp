@@ -114,12 +114,12 @@ void KeyboardStrip::release()
 
 void KeyboardStrip::mouseEnter (const juce::MouseEvent&)
 {
-    showHelp ("Keyboard: click lower on a key for a louder note");
+    showHelp (*this, "Keyboard: click lower on a key for a louder note");
 }
 
 void KeyboardStrip::mouseExit (const juce::MouseEvent&)
 {
-    showHelp ({});
+    showHelp (*this, {});
 }
 
 void KeyboardStrip::mouseDown (const juce::MouseEvent& e)

@@ -76,7 +76,7 @@ void NumField::apply (int v)
     });
     if (! changed || self == nullptr)
         return;
-    showLcd (field.label, valueText());
+    showLcd (*this, field.label, valueText());
     repaint();
 }
 
@@ -99,12 +99,12 @@ void NumField::mouseEnter (const juce::MouseEvent&)
         text << ": " << field.help;
     if (! isActive())
         text << "  (not read by the current form or mode)";
-    showHelp (text);
+    showHelp (*this, text);
 }
 
 void NumField::mouseExit (const juce::MouseEvent&)
 {
-    showHelp ({});
+    showHelp (*this, {});
 }
 
 void NumField::mouseDown (const juce::MouseEvent& e)
@@ -223,7 +223,7 @@ void NumField::commitTyped()
     if (typed.value)
         apply (*typed.value);
     else
-        showHelp (field.label + ": " + typed.problem);
+        showHelp (*this, field.label + ": " + typed.problem);
     if (self != nullptr)
         removeEditor();
 }

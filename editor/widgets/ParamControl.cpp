@@ -13,10 +13,7 @@ ParamControl::ParamControl (VORELProcessor& processor, const juce::String& param
     : label (labelText), help (helpText), param (processor.apvts.getParameter (paramId))
 {
     if (param != nullptr)
-    {
-        attachment = std::make_unique<juce::ParameterAttachment> (*param, [this] (float) { repaint(); });
-        attachment->sendInitialUpdate();
-    }
+        attachment = std::make_unique<ParamGesture> (*param);
     setRepaintsOnMouseActivity (true);
     startTimerHz (timerHz);
 }
@@ -31,7 +28,7 @@ ParamControl::~ParamControl()
 
 void ParamControl::mouseExit (const juce::MouseEvent&)
 {
-    showHelp ({});
+    showHelp (*this, {});
 }
 
 void ParamControl::showHelpWith (const juce::String& suffix) const
@@ -39,7 +36,7 @@ void ParamControl::showHelpWith (const juce::String& suffix) const
     auto text = label;
     if (help.isNotEmpty())
         text << ": " << help;
-    showHelp (text + suffix);
+    showHelp (*this, text + suffix);
 }
 
 void ParamControl::timerCallback()
@@ -71,12 +68,13 @@ juce::String ParamControl::valueText() const
 
 void ParamControl::flash() const
 {
-    showLcd (label, valueText());
+    showLcd (*this, label, valueText());
 }
 
 void ParamControl::setAsCompleteGesture (float normalisedValue)
 {
     attachment->setValueAsCompleteGesture (param->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalisedValue)));
+    repaint();
 }
 
 void ParamControl::beginDrag()
@@ -92,6 +90,7 @@ void ParamControl::dragTo (float normalisedValue)
     if (! gestureOpen)
         return;
     attachment->setValueAsPartOfGesture (param->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalisedValue)));
+    repaint();
     flash();
 }
 
@@ -112,6 +111,7 @@ void ParamControl::resetToDefault()
         return;
     }
     attachment->setValueAsPartOfGesture (param->convertFrom0to1 (def));
+    repaint();
     // A move before the release goes on from the default, not from the
     // value the press found.
     dragStartValue = def;

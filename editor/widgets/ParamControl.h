@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ParamGesture.h"
+
 #include <memory>
 
 class VORELProcessor;
@@ -11,9 +13,11 @@ namespace qx::fs::ui
 {
 
 // What the box and the knob share: the host parameter found by id, the
-// attachment through which every change reaches the host as a gesture, the
-// help text, the LCD flash, and the timer that repaints the control when the
-// parameter moved elsewhere (automation, presets, controllers, the panel).
+// gestures through which every change reaches the host, the help text, the
+// LCD flash, and the timer that repaints the control when the parameter moved
+// elsewhere (automation, presets, controllers, the panel). The timer is the
+// only way news of a change arrives: nothing listens to the parameter, so a
+// change on the audio thread never reaches the editor's code there.
 // An id the processor does not know leaves the control unbound: it draws
 // nothing and ignores the mouse, but still shows its help.
 class ParamControl : public juce::Component, public juce::Timer
@@ -33,7 +37,7 @@ public:
     juce::String label;
     juce::String help;
     juce::RangedAudioParameter* param = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<ParamGesture> attachment;
     float dragStartValue = 0.0f;
     float lastPaintedValue = -1.0f;
 

@@ -1,5 +1,7 @@
 #include "PopupMenus.h"
 
+#include "EditorContext.h"
+
 namespace qx::fs::ui
 {
 
@@ -52,6 +54,14 @@ void LongPress::timerCallback()
     hasFired = true;
     if (onLongPress)
         onLongPress();
+}
+
+juce::CallOutBox& launchCallOut (std::unique_ptr<juce::Component> content, juce::Component& target)
+{
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), target.getScreenBounds(), nullptr);
+    if (auto* context = EditorContext::of (target))
+        context->adoptPopup (box);
+    return box;
 }
 
 } // namespace qx::fs::ui

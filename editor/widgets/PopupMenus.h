@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace qx::fs::ui
 {
@@ -44,5 +45,9 @@ private:
     std::function<void()> onLongPress;
     bool hasFired = false;
 };
+
+// Shows content in a call-out box pointing at target, on the desktop; the
+// editor target sits in closes the box before it goes.
+juce::CallOutBox& launchCallOut (std::unique_ptr<juce::Component> content, juce::Component& target);
 
 } // namespace qx::fs::ui

@@ -80,8 +80,12 @@ void VORELEditor::filesDropped (const juce::StringArray& files, int, int)
     const juce::File file (name);
     if (qx::fs::ui::isSysexDrop (name))
     {
-        proc.setStatus (proc.importSyx (file));
-        utilityPage.refresh();
+        // Read on the worker thread; the list of imported voices follows
+        // when the result is in.
+        proc.importSyxAsync (file, [editor = juce::Component::SafePointer<VORELEditor> (this)] {
+            if (editor != nullptr)
+                editor->utilityPage.refresh();
+        });
         return;
     }
 

@@ -1,7 +1,6 @@
 #include "VORELEditor.h"
 
 #include "editor/panel/Assets.h"
-#include "editor/widgets/Channels.h"
 #include "SnapshotHook.h"
 #include "StandaloneSize.h"
 #include "processor/VORELProcessor.h"
@@ -79,7 +78,8 @@ VORELEditor::VORELEditor (VORELProcessor& p)
 
     voicePage.onOperator = [this] (int op, bool unvoiced) { jumpToOperator (op, unvoiced); };
 
-    qx::fs::ui::Bus::get().help = [this] (const juce::String& text) { setHelp (text); };
+    channels.help = [this] (const juce::String& text) { setHelp (text); };
+    channels.lcd = [this] (const juce::String& title, const juce::String& text) { rack.flash (title, text); };
 
     proc.onPresetLoaded = [this] { presetLoaded(); };
     proc.onVoiceChanged = [this] { voiceChanged(); };
@@ -112,7 +112,11 @@ VORELEditor::~VORELEditor()
     proc.onVoiceChanged = nullptr;
     proc.onFseqChanged = nullptr;
     proc.onStatus = nullptr;
-    qx::fs::ui::Bus::get().help = nullptr;
+    channels.help = nullptr;
+    channels.lcd = nullptr;
+    // An open menu or call-out box would outlive the look and feel it is
+    // drawn with, and could still act on the pages.
+    dismissPopups (lnf);
     setLookAndFeel (nullptr);
 }
 
@@ -137,8 +141,12 @@ void VORELEditor::paint (juce::Graphics& g)
 
 void VORELEditor::resized()
 {
-    const float scale = (float) getWidth() / (float) canvasWidth;
-    backdrop.setTransform (juce::AffineTransform::scale (scale));
+    // A host may force any size: the canvas keeps its proportion, as large as
+    // fits, centred, and the editor's own fill paints the bands beside it.
+    const float scale = std::min ((float) getWidth() / (float) canvasWidth, (float) getHeight() / (float) canvasHeight);
+    const float x = ((float) getWidth() - scale * (float) canvasWidth) * 0.5f;
+    const float y = ((float) getHeight() - scale * (float) canvasHeight) * 0.5f;
+    backdrop.setTransform (juce::AffineTransform::scale (scale).translated (std::round (x), std::round (y)));
     for (int i = 0; i < numPages; ++i)
         tabs[(size_t) i].setBounds (tabX0 + tabStep * i, tabTop + tabY, tabW, tabH);
     manualButton.setBounds (manualX, tabTop + tabY, tabW, tabH);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/widgets/EditorContext.h"
 #include "editor/widgets/KeyboardStrip.h"
 #include "editor/widgets/LookAndFeelFs.h"
 #include "editor/panel/RackView.h"
@@ -25,10 +26,13 @@ class VORELProcessor;
 // scaled as a whole to the window, with the manual laid over everything when
 // it is open. It pulls what the audio thread publishes through its timers and
 // hears from the processor through four notifications; files dropped on it go
-// to the sysex import or the analysis of recordings. Message thread only.
+// to the sysex import or the analysis of recordings. The help line and the
+// LCD flashes of the widgets inside it come through its own channels.
+// Message thread only.
 class VORELEditor : public juce::AudioProcessorEditor,
                     public juce::FileDragAndDropTarget,
-                    public juce::Timer
+                    public juce::Timer,
+                    public qx::fs::ui::EditorContext
 {
 public:
     static constexpr int canvasWidth = 1600;

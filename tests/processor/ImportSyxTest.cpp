@@ -1,4 +1,5 @@
 #include "processor/VORELProcessor.h"
+#include "processor/SysexImport.h"
 #include "tests/support/SyxFixtures.h"
 
 #include <gtest/gtest.h>
@@ -101,4 +102,58 @@ TEST_F (ImportThroughProcessor, NothingChangesWithoutAnythingToImport)
     EXPECT_EQ (p.currentFseq, fseq);
     EXPECT_EQ (param ("fseq"), 0.0f);
     EXPECT_EQ (presetName(), "Bank 0");
+}
+
+// A dump of a bank is some tens of kB; a file of megabytes dropped by
+// mistake (a recording renamed .syx, a huge MIDI file) is refused by its
+// size, before anything is read, even with a bank at its start.
+TEST_F (ImportThroughProcessor, AFileOverTheSizeLimitIsRefusedUnread)
+{
+    auto big = concat (voiceBulks (bank (2)));
+    big.resize ((size_t) qx::fs::syx::maxImportBytes + 1, 0);
+    const auto file = folder.write ("huge.syx", big);
+    const auto before = p.editVoice;
+
+    const auto refusal = "huge.syx is too large to import (over 8 MB): not an FS1R dump";
+    EXPECT_EQ (p.importSyx (file), refusal);
+    EXPECT_TRUE (events.empty());
+    EXPECT_EQ (p.editVoice, before);
+
+    // The same bytes up to the limit are read.
+    big.resize ((size_t) qx::fs::syx::maxImportBytes);
+    EXPECT_EQ (p.importSyx (folder.write ("large.syx", big)), "Imported 2 voices");
+
+    // Started from the editor: refused at once, with its status text.
+    events.clear();
+    p.importSyxAsync (file);
+    EXPECT_EQ (p.getStatusMessage(), refusal);
+    EXPECT_EQ (events, std::vector<std::string> { "status" });
+}
+
+// The editor's import reads on the worker thread: the call returns before
+// the file is read, and the result arrives on the message thread, announced
+// as the direct import announces it, then the caller hears it finished.
+TEST_F (ImportThroughProcessor, TheEditorsImportReadsOffTheMessageThread)
+{
+    const auto file = folder.write ("bank.syx", concat ({ fseqBulk (makeSequence (20, "Ahh")), concat (voiceBulks (bank (3))) }));
+    bool finished = false;
+    p.importSyxAsync (file, [&] { finished = true; events.push_back ("finished"); });
+    EXPECT_FALSE (finished);
+    EXPECT_TRUE (p.importedVoices.empty());
+
+    for (int i = 0; i < 500 && ! finished; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_TRUE (finished);
+    EXPECT_EQ (p.importedVoices, bank (3));
+    EXPECT_EQ (p.getStatusMessage(), "Imported 3 voices and 1 Fseq");
+    EXPECT_EQ (events, (std::vector<std::string> { "fseq Ahh", "voice Bank 0", "preset Bank 0", "status", "finished" }));
+
+    // A processor gone before the result: nothing is called.
+    finished = false;
+    {
+        VORELProcessor gone;
+        gone.importSyxAsync (file, [&] { finished = true; });
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (finished);
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 
 using namespace vorel::test;
 
@@ -56,6 +58,24 @@ void setAllToMaximum (VORELProcessor& p)
 {
     for (const auto& row : qx::fs::hostParams())
         p.setValue (row.id, row.max);
+}
+
+// Both play the same note from the same block on: every sample of every
+// block must be the same, and the note must sound.
+void expectTheSameSound (ProcessorRig& a, ProcessorRig& b, int blocks, int noteBlock, int note)
+{
+    for (int block = 0; block < blocks; ++block)
+    {
+        for (auto* rig : { &a, &b })
+            if (block == noteBlock)
+                rig->noteOn (note, 20);
+        const juce::AudioBuffer<float> x = a.process();
+        const juce::AudioBuffer<float> y = b.process();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < x.getNumSamples(); ++i)
+                ASSERT_EQ (x.getSample (ch, i), y.getSample (ch, i)) << "block " << block << " sample " << i;
+    }
+    EXPECT_GT (a.p().activeVoices.load(), 0);
 }
 
 std::vector<qx::fs::FseqData> smallLibrary()
@@ -143,18 +163,7 @@ TEST (ProcessorState, ARestoredInstanceMatchesTheSavedOneAndSoundsTheSame)
     EXPECT_TRUE (target.p().fseqRef.isEmpty());
     EXPECT_FALSE (target.p().modified); // restoring is not an edit
 
-    for (int b = 0; b < 6; ++b)
-    {
-        for (auto* rig : { &source, &target })
-            if (b == 1)
-                rig->noteOn (57, 20);
-        const juce::AudioBuffer<float> a = source.process();
-        const juce::AudioBuffer<float> c = target.process();
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                ASSERT_EQ (a.getSample (ch, i), c.getSample (ch, i)) << "block " << b << " sample " << i;
-    }
-    EXPECT_GT (source.p().activeVoices.load(), 0);
+    expectTheSameSound (source, target, 6, 1, 57);
 }
 
 TEST (ProcessorState, LibrarySequencesGoByNameAndKeepTheStatesLoop)
@@ -374,4 +383,108 @@ TEST (ProcessorState, HostileBlobsAreRefusedAndLeaveTheStateAsItWas)
     source.setPresetName (name);
     restore (p, stateOf (source));
     EXPECT_EQ (p.getPresetName(), name);
+}
+
+namespace
+{
+
+// A host's side of the parameters as a VST3 host keeps it: each change the
+// instrument announces waits in a queue and reaches the parameters again
+// with the host's next block; while the host restores a state, the plugin
+// wrapper announces nothing.
+struct QueueingHost : juce::AudioProcessorListener
+{
+    explicit QueueingHost (VORELProcessor& processor) : p (processor) { p.addListener (this); }
+    ~QueueingHost() override { p.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (! restoring && ! delivering)
+            queued[index] = value;
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void restore (const juce::MemoryBlock& blob)
+    {
+        restoring = true;
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        restoring = false;
+    }
+
+    // The host's next block.
+    void deliver()
+    {
+        delivering = true;
+        for (const auto& [index, value] : queued)
+            p.getParameters()[index]->setValueNotifyingHost (value);
+        queued.clear();
+        delivering = false;
+    }
+
+    VORELProcessor& p;
+    std::map<int, float> queued;
+    bool restoring = false, delivering = false;
+};
+
+void settle()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+} // namespace
+
+// A project saved after the user chose a program in the host and edited it
+// must reopen with the edits, in whatever order the host replays the program
+// and the state, and whether the host's next block comes before or after the
+// message thread has had its turn.
+TEST (ProcessorState, TheStateWinsOverAProgramTheHostChoseBeforeIt)
+{
+    // Glass Choir chosen in the host, then edited.
+    const auto chooseAndEdit = [] (ProcessorRig& rig) {
+        rig.p().setCurrentProgram (13);
+        rig.set ("cutoff", 26.0f);
+        rig.set ("volume", 0.5f);
+        rig.p().editVoiceWith ([] (qx::fs::VoiceData& v) {
+            v.ops[0].level = 61;
+            return true;
+        });
+    };
+    ProcessorRig saved;
+    chooseAndEdit (saved);
+    const auto blob = stateOf (saved.p());
+
+    struct Order
+    {
+        const char* name;
+        std::function<void (QueueingHost&)> replay;
+    };
+    const Order orders[] {
+        { "program, state", [&] (QueueingHost& h) { h.p.setCurrentProgram (13); h.restore (blob); } },
+        { "program, state, block first", [&] (QueueingHost& h) { h.p.setCurrentProgram (13); h.restore (blob); h.deliver(); } },
+        { "state twice", [&] (QueueingHost& h) { h.restore (blob); h.restore (blob); } },
+        { "state, program, state", [&] (QueueingHost& h) { h.restore (blob); h.p.setCurrentProgram (4); h.restore (blob); } },
+        { "another program, state", [&] (QueueingHost& h) { h.p.setCurrentProgram (2); h.restore (blob); } },
+    };
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE (order.name);
+        ProcessorRig reopened, reference;
+        chooseAndEdit (reference);
+        {
+            QueueingHost host (reopened.p());
+            order.replay (host);
+            settle();
+            host.deliver();
+        }
+
+        EXPECT_EQ (parameterValues (reopened.p()), parameterValues (saved.p()));
+        EXPECT_EQ (reopened.value ("cutoff"), 26.0f);
+        EXPECT_EQ (reopened.value ("volume"), 0.5f);
+        EXPECT_EQ (reopened.p().copyEditVoice(), saved.p().copyEditVoice());
+        EXPECT_EQ (reopened.p().copyCurrentFseq(), saved.p().copyCurrentFseq());
+        EXPECT_EQ (reopened.p().getCurrentProgram(), 13);
+
+        // The same sound as the instance it was saved from, sample for sample.
+        expectTheSameSound (reference, reopened, 5, 1, 60);
+    }
 }

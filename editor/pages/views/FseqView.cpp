@@ -192,7 +192,7 @@ void FseqView::paintLive (juce::Graphics& g)
 
 void FseqView::mouseEnter (const juce::MouseEvent&)
 {
-    showHelp ("Formant Sequence: 8 voiced formants (lines), 8 unvoiced (dots), pitch below. "
+    showHelp (*this, "Formant Sequence: 8 voiced formants (lines), 8 unvoiced (dots), pitch below. "
               "Drag near a loop edge to move it; drag elsewhere to set a new loop.");
 }
 
@@ -200,7 +200,7 @@ void FseqView::mouseExit (const juce::MouseEvent&)
 {
     hoverFrame = -1;
     liveLayer.repaint (headerStrip());
-    showHelp ({});
+    showHelp (*this, {});
 }
 
 void FseqView::mouseMove (const juce::MouseEvent& e)

@@ -9,7 +9,7 @@ GestureParam::GestureParam (juce::AudioProcessorValueTreeState& state, const juc
     if (auto* param = state.getParameter (id))
         // The view reads the value itself whenever it draws; it needs no
         // word of changes.
-        attachment = std::make_unique<juce::ParameterAttachment> (*param, [] (float) {});
+        attachment = std::make_unique<ParamGesture> (*param);
 }
 
 GestureParam::~GestureParam()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widgets/ParamGesture.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -30,7 +32,7 @@ public:
 
 private:
     std::atomic<float>* raw = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<ParamGesture> attachment;
     bool touching = false;
 };
 

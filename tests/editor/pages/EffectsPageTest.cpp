@@ -103,12 +103,16 @@ TEST (EffectsPage, TheDiagramDimsTheEffectsThatAreOff)
 
 // The page is drawn from a cached image, as a buffered page would be: a
 // region the page does not repaint keeps its old picture. Each effect type
-// change must repaint the diagram.
+// change must repaint the diagram within a tick of the page's timer.
 TEST (EffectsPage, TheDiagramFollowsEveryTypeChangeWhereverItComesFrom)
 {
     EffectsRig rig;
     rig.page.setBufferedToImage (true);
-    const auto picture = [&rig] { return render (rig.host).getClippedImage (rig.page.getBounds()); };
+    // The page looks at the types on its timer (ten times a second).
+    const auto picture = [&rig] {
+        pumpMessages (150);
+        return render (rig.host).getClippedImage (rig.page.getBounds());
+    };
     rig.p().setValue ("ins_type", 2.0f);
     ASSERT_TRUE (inkedBlock (picture(), insertion));
 
@@ -127,7 +131,6 @@ TEST (EffectsPage, TheDiagramFollowsEveryTypeChangeWhereverItComesFrom)
         type->setValueNotifyingHost (type->convertTo0to1 (0.0f));
     });
     automation.join();
-    pumpMessages();
     EXPECT_FALSE (inkedBlock (picture(), variation)) << "automation";
 
     // Set on the message thread (the front panel, a controller), then a
@@ -139,7 +142,6 @@ TEST (EffectsPage, TheDiagramFollowsEveryTypeChangeWhereverItComesFrom)
     EXPECT_TRUE (inkedBlock (now, insertion)) << "message thread";
     EXPECT_FALSE (inkedBlock (now, reverb)) << "message thread";
     rig.p().loadPresetData (qx::fs::Preset {});
-    pumpMessages();
     now = picture();
     EXPECT_FALSE (inkedBlock (now, insertion)) << "preset";
     EXPECT_TRUE (inkedBlock (now, variation)) << "preset";

@@ -1,3 +1,4 @@
+#include "editor/support/Imports.h"
 #include "SyxPageRig.h"
 #include "core/fs1r/FseqCodec.h"
 #include "core/fs1r/SysexBulk.h"
@@ -329,17 +330,20 @@ TEST (FseqPage, ImportsASequenceOrABankAndReportsWhatItFound)
     Rig rig;
     const auto speech = syxtest::makeSequence (120, "Speech");
     rig.page.importFile (rig.write ("speech.syx", syxtest::fseqBulk (speech)));
+    finishImports (rig.p());
     EXPECT_EQ (rig.p().copyCurrentFseq(), syxtest::asImported (speech));
     EXPECT_EQ (rig.page.library->getText(), "Speech (own)");
     EXPECT_EQ (rig.param ("fseq"), 1.0f);
     EXPECT_TRUE (showsCurrentSequence (rig));
 
     rig.page.importFile (rig.write ("bank.syx", syxtest::concat (syxtest::voiceBulks (syxtest::bank (32)))));
+    finishImports (rig.p());
     EXPECT_EQ (rig.p().copyImportedVoices(), syxtest::bank (32));
 
     auto damaged = syxtest::fseqBulk (speech);
     damaged[20] = 0x90;
     rig.page.importFile (rig.write ("damaged.syx", damaged));
+    finishImports (rig.p());
 
     EXPECT_EQ (rig.statuses, (juce::StringArray { "Imported 1 Fseq", "Imported 32 voices",
                                                   "No FS1R voice or Fseq found in damaged.syx" }));

@@ -1,3 +1,4 @@
+#include "editor/support/Imports.h"
 #include "SyxPageRig.h"
 #include "editor/support/EditorUnderTest.h"
 #include "editor/window/SnapshotHook.h"
@@ -17,6 +18,7 @@ TEST (SyxPagesInEditor, ImportReportsOnTheStatusRowAndFillsTheBank)
     qx::fs::test::TempFolder folder;
     ed.e().showPage (7);
     ed.e().utilityPage.importFile (folder.write ("bank.syx", syxtest::concat (syxtest::voiceBulks (syxtest::bank (32)))));
+    finishImports (ed.p());
     EXPECT_EQ (ed.e().statusText, "Imported 32 voices");
     EXPECT_EQ (ed.e().utilityPage.getNumRows(), 32);
     EXPECT_EQ (ed.p().getPresetName(), "Bank 0");
@@ -73,6 +75,7 @@ TEST (SyxPagesInEditor, PicturesWithAFactorySequenceAndAnImportedBank)
         bulks.push_back (syxtest::voiceBulk (v));
     ASSERT_EQ (bulks.size(), 32u);
     ed.e().utilityPage.importFile (folder.write ("factory.syx", syxtest::concat (bulks)));
+    finishImports (ed.p());
     ed.e().utilityPage.bankList.selectRow (0);
 
     for (const auto& [page, name] : { std::pair (4, "editor_fseq_page"), std::pair (7, "editor_utility_page") })

@@ -1,3 +1,4 @@
+#include "editor/support/Imports.h"
 #include "SyxPageRig.h"
 #include "processor/SysexImport.h"
 #include "core/fs1r/VoiceBulk.h"
@@ -69,6 +70,7 @@ TEST (UtilityPage, ImportedBankIsListedAndARowClickLoadsThatVoice)
 
     const auto bank = syxtest::bank (32);
     page.importFile (rig.write ("bank.syx", syxtest::concat (syxtest::voiceBulks (bank))));
+    finishImports (rig.p());
     EXPECT_EQ (rig.statuses, juce::StringArray { "Imported 32 voices" });
     EXPECT_EQ (page.getNumRows(), 32);
     EXPECT_EQ (page.bankList.getNumRowsOnScreen(), 17);
@@ -107,11 +109,14 @@ TEST (UtilityPage, AnImportWithoutVoicesKeepsTheBank)
     auto& page = rig.page;
     const auto bank = syxtest::bank (3);
     page.importFile (rig.write ("three.syx", syxtest::concat (syxtest::voiceBulks (bank))));
+    finishImports (rig.p());
 
     page.importFile (rig.write ("seq.mid", syxtest::midiFileOf ({ syxtest::fseqBulk (syxtest::makeSequence (40, "Ahh")) })));
+    finishImports (rig.p());
     auto damaged = syxtest::voiceBulk (syxtest::voice (9));
     damaged[100] = 0xC0;
     page.importFile (rig.write ("damaged.syx", damaged));
+    finishImports (rig.p());
 
     EXPECT_EQ (rig.statuses, (juce::StringArray { "Imported 3 voices", "Imported 1 Fseq",
                                                   "No FS1R voice or Fseq found in damaged.syx" }));
@@ -229,6 +234,7 @@ TEST (UtilityPage, PicturesWithAnImportedFactoryBank)
     for (const auto& v : voices)
         bulks.push_back (voiceFile (v));
     rig.page.importFile (rig.write ("factory.syx", syxtest::concat (bulks)));
+    finishImports (rig.p());
     EXPECT_EQ (rig.page.getNumRows(), 32);
     clickRow (rig.page, 4);
     savePagePicture (rig.page, "utility_page_bank");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VoiceSlots.h"
-#include "editor/widgets/Channels.h"
+#include "editor/support/ContextHost.h"
 #include "editor/support/EditorUnderTest.h"
 #include "editor/widgets/LookAndFeelFs.h"
 #include "editor/support/MenuProbe.h"
@@ -25,9 +25,6 @@ struct PageRig : ViewRig
 {
     PageRig()
     {
-        auto& bus = qx::fs::ui::Bus::get();
-        bus.help = [this] (const juce::String& text) { help.add (text); };
-        bus.lcd = [this] (const juce::String& title, const juce::String& text) { lcd.add (title + "=" + text); };
         host.setLookAndFeel (&lnf);
         host.setSize (1600, 720);
     }
@@ -37,9 +34,6 @@ struct PageRig : ViewRig
         MenuProbe::dismiss();
         p().onVoiceChanged = nullptr;
         host.setLookAndFeel (nullptr);
-        auto& bus = qx::fs::ui::Bus::get();
-        bus.help = nullptr;
-        bus.lcd = nullptr;
     }
 
     template <typename P>
@@ -111,8 +105,9 @@ struct PageRig : ViewRig
     }
 
     qx::fs::ui::LookAndFeelFs lnf;
-    juce::Component host;
-    juce::StringArray help, lcd;
+    ContextHost host;
+    juce::StringArray& help = host.help;
+    juce::StringArray& lcd = host.lcd;
     int announced = 0;
 };
 

@@ -108,8 +108,7 @@ TEST (RackLcd, AFlashHoldsLineTwoFor1600Ms)
     EXPECT_EQ (rig.rack->flashText, "PAGE" + juce::String::repeatedString (" ", 15) + "Voice");
     EXPECT_TRUE (showsText (rig.picture(), grid, 1, rig.rack->flashText));
 
-    // Through the LCD channel, as any widget flashes.
-    showLcd ("Coarse", "12");
+    rig.rack->flash ("Coarse", "12");
     EXPECT_TRUE (showsText (rig.picture(), grid, 1, "COARSE" + juce::String::repeatedString (" ", 16) + "12"));
 
     // Once the time is over, the page's line comes back and the timer

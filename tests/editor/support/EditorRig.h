@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MenuProbe.h"
-#include "editor/widgets/Channels.h"
+#include "ContextHost.h"
 #include "processor/VORELProcessor.h"
 #include "support/IsolatedConfig.h"
 
@@ -23,9 +23,6 @@ struct EditorRig
     {
         processor->loadPresetData (qx::fs::Preset {});
         processor->onVoiceChanged = [this] { ++announced; };
-        auto& bus = qx::fs::ui::Bus::get();
-        bus.help = [this] (const juce::String& text) { help.add (text); };
-        bus.lcd = [this] (const juce::String& title, const juce::String& text) { lcd.add (title + "=" + text); };
         host.setLookAndFeel (&menus);
         host.setSize (600, 400);
     }
@@ -34,9 +31,6 @@ struct EditorRig
     {
         MenuProbe::dismiss();
         host.setLookAndFeel (nullptr);
-        auto& bus = qx::fs::ui::Bus::get();
-        bus.help = nullptr;
-        bus.lcd = nullptr;
         processor->onVoiceChanged = nullptr;
     }
 
@@ -54,8 +48,9 @@ struct EditorRig
 
     std::unique_ptr<VORELProcessor> processor = std::make_unique<VORELProcessor>();
     MenuProbe menus;
-    juce::Component host;
-    juce::StringArray help, lcd;
+    ContextHost host;
+    juce::StringArray& help = host.help;
+    juce::StringArray& lcd = host.lcd;
     int announced = 0;
 };
 

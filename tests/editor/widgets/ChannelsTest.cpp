@@ -1,32 +1,42 @@
+#include "editor/support/ContextHost.h"
 #include "editor/widgets/Channels.h"
 
 #include <gtest/gtest.h>
 
 using namespace qx::fs::ui;
+using namespace vorel::test;
 
-TEST (Channels, ReachTheInstalledSinksAndNothingWhenEmpty)
+// Each widget reaches the channels of the editor it sits in, however deep;
+// a widget outside any editor, or an editor whose sinks are empty, reports
+// to nobody, and nothing is kept for later.
+TEST (Channels, AWidgetReachesOnlyTheSinksOfTheEditorItSitsIn)
 {
-    auto& bus = Bus::get();
-    ASSERT_EQ (&bus, &Bus::get());
-    ASSERT_FALSE (bus.help);
-    ASSERT_FALSE (bus.lcd);
+    ContextHost first, second;
+    juce::Component page, widget, loose;
+    first.addAndMakeVisible (page);
+    page.addAndMakeVisible (widget);
 
-    // Before anyone listens: nothing happens and nothing is kept.
-    showHelp ("early");
-    showLcd ("Early", "1");
+    showHelp (loose, "nowhere");
+    showLcd (loose, "Nowhere", "0");
 
-    juce::StringArray seen;
-    bus.help = [&] (const juce::String& text) { seen.add ("help:" + text); };
-    bus.lcd = [&] (const juce::String& title, const juce::String& text) { seen.add ("lcd:" + title + "=" + text); };
-    showHelp ("Level: operator output");
-    showHelp ({});
-    showLcd ("Level", "99");
-    EXPECT_EQ (seen, juce::StringArray ({ "help:Level: operator output", "help:", "lcd:Level=99" }));
+    showHelp (widget, "Level: operator output");
+    showHelp (widget, {});
+    showLcd (widget, "Level", "99");
+    showHelp (first, "the editor itself");
+    EXPECT_EQ (first.help, juce::StringArray ({ "Level: operator output", "", "the editor itself" }));
+    EXPECT_EQ (first.lcd, juce::StringArray ({ "Level=99" }));
+    EXPECT_TRUE (second.help.isEmpty() && second.lcd.isEmpty());
 
-    // After the front panel and the editor emptied them.
-    bus.help = nullptr;
-    bus.lcd = nullptr;
-    showHelp ("late");
-    showLcd ("Late", "2");
-    EXPECT_EQ (seen.size(), 3);
+    // Moved to the other editor, it reports there.
+    second.addAndMakeVisible (page);
+    showLcd (widget, "Cutoff", "+26");
+    EXPECT_EQ (second.lcd, juce::StringArray ({ "Cutoff=+26" }));
+    EXPECT_EQ (first.lcd.size(), 1);
+
+    // Emptied sinks, as an editor leaves them when it goes.
+    second.channels = {};
+    showHelp (widget, "late");
+    showLcd (widget, "Late", "2");
+    EXPECT_TRUE (second.help.isEmpty());
+    EXPECT_EQ (second.lcd.size(), 1);
 }

@@ -1,6 +1,6 @@
 #include "editor/support/Mouse.h"
 #include "editor/support/Pictures.h"
-#include "editor/widgets/Channels.h"
+#include "editor/support/ContextHost.h"
 #include "editor/widgets/KeyboardStrip.h"
 #include "editor/widgets/LookAndFeelFs.h"
 #include "processor/ProcessorRig.h"
@@ -142,18 +142,17 @@ TEST (KeyboardStrip, KeysLightForNotesTheEngineHolds)
 TEST (KeyboardStrip, HelpAndAKeyHeldWhenTheStripGoes)
 {
     ProcessorRig rig;
-    juce::StringArray help;
-    Bus::get().help = [&] (const juce::String& text) { help.add (text); };
+    ContextHost host;
     {
         KeyboardStrip strip (rig.p());
+        host.addAndMakeVisible (strip);
         strip.setSize (1600, 58);
         Mouse mouse (strip);
         mouse.enter();
         mouse.exit();
         mouse.down ({ 30, 30 });
     }
-    Bus::get().help = nullptr;
-    EXPECT_EQ (help, juce::StringArray ({ "Keyboard: click lower on a key for a louder note", "" }));
+    EXPECT_EQ (host.help, juce::StringArray ({ "Keyboard: click lower on a key for a louder note", "" }));
 
     std::vector<int> types;
     rig.p().uiEvents.drain ([&] (const VORELProcessor::UiEvent& e) { types.push_back (e.type); });

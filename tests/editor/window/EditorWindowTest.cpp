@@ -188,13 +188,11 @@ TEST (EditorWindow, ClosingHandsBackEverythingItInstalled)
 {
     EditorUnderTest t;
     EXPECT_TRUE (t.p().onPresetLoaded && t.p().onVoiceChanged && t.p().onFseqChanged && t.p().onStatus);
-    EXPECT_TRUE (qx::fs::ui::Bus::get().help);
+    EXPECT_TRUE (t.e().channels.help && t.e().channels.lcd);
 
     t.close();
 
     EXPECT_FALSE (t.p().onPresetLoaded || t.p().onVoiceChanged || t.p().onFseqChanged || t.p().onStatus);
-    EXPECT_FALSE (qx::fs::ui::Bus::get().help);
-    EXPECT_FALSE (qx::fs::ui::Bus::get().lcd);
     EXPECT_EQ (t.p().getActiveEditor(), nullptr);
     // Notifications with nobody listening do nothing.
     t.p().setStatus ("after the editor");
@@ -216,7 +214,7 @@ TEST (EditorWindow, EveryReopenedEditorStartsAfresh)
 
         e.showPage (round % 8);
         t.p().setStatus ("round " + juce::String (round));
-        qx::fs::ui::showHelp ("hover");
+        qx::fs::ui::showHelp (e.keyboard, "hover");
         if (round % 5 == 0)
             e.manualButton.triggerClick();
         pumpMessages (5);

@@ -1,5 +1,7 @@
+#include "editor/support/Imports.h"
 #include "editor/support/EditorUnderTest.h"
 #include "editor/support/Pictures.h"
+#include "processor/SysexImport.h"
 #include "editor/widgets/Channels.h"
 #include "editor/window/FileDrop.h"
 #include "support/SyxFixtures.h"
@@ -79,7 +81,7 @@ struct Status : testing::Test
 
 TEST_F (Status, MessageShowsInGreenForFiveSecondsThenTheHelpComesBack)
 {
-    qx::fs::ui::showHelp ("Level: output level of the operator");
+    qx::fs::ui::showHelp (e().keyboard, "Level: output level of the operator");
     EXPECT_EQ (e().helpText, "Level: output level of the operator");
     EXPECT_EQ (leftTextIsGreen (e()), false);
 
@@ -91,16 +93,16 @@ TEST_F (Status, MessageShowsInGreenForFiveSecondsThenTheHelpComesBack)
     EXPECT_EQ (leftTextIsGreen (e()), true);
 
     // A help text that comes while the message shows waits behind it.
-    qx::fs::ui::showHelp ("");
+    qx::fs::ui::showHelp (e().keyboard, "");
     EXPECT_EQ (leftTextIsGreen (e()), true);
-    qx::fs::ui::showHelp ("Cutoff");
+    qx::fs::ui::showHelp (e().keyboard, "Cutoff");
 
     e().statusUntil = juce::Time::getMillisecondCounter() - 1;
     e().timerCallback();
     EXPECT_EQ (e().statusUntil, 0u);
     EXPECT_EQ (leftTextIsGreen (e()), false);
 
-    qx::fs::ui::showHelp ("");
+    qx::fs::ui::showHelp (e().keyboard, "");
     EXPECT_EQ (leftTextIsGreen (e()), std::nullopt);
 }
 
@@ -229,6 +231,7 @@ TEST_F (Status, DroppedSysexIsImportedAndListedOnTheUtilityPage)
 
     resetCounts();
     e().filesDropped ({ bank.getFullPathName() }, 100, 100);
+    vorel::test::finishImports (p());
     EXPECT_EQ (e().currentPage, 6);
     EXPECT_EQ (p().copyImportedVoices().size(), 3u);
     EXPECT_EQ (p().getPresetName(), "Bank 0");
@@ -238,7 +241,15 @@ TEST_F (Status, DroppedSysexIsImportedAndListedOnTheUtilityPage)
     EXPECT_EQ (t.shownLine2(), e().statusText.substring (0, 24).paddedRight (' ', 24));
 
     e().filesDropped ({ song.getFullPathName() }, 0, 0);
+    vorel::test::finishImports (p());
     EXPECT_EQ (e().currentPage, 6);
+    EXPECT_EQ (p().copyImportedVoices().size(), 2u);
+
+    // A file far too large for a dump is refused at once, saying why.
+    auto huge = syxtest::concat (syxtest::voiceBulks (syxtest::bank (1)));
+    huge.resize ((size_t) qx::fs::syx::maxImportBytes + 1, 0);
+    e().filesDropped ({ folder.write ("huge.syx", huge).getFullPathName() }, 0, 0);
+    EXPECT_EQ (e().statusText, "huge.syx is too large to import (over 8 MB): not an FS1R dump");
     EXPECT_EQ (p().copyImportedVoices().size(), 2u);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using vorel::test::EditorUnderTest;
 using vorel::test::pumpMessages;
 
@@ -102,6 +104,55 @@ TEST (WindowScaling, CanvasFillsTheWindowAndTabsAnswerAtTheirScaledPlace)
             EXPECT_EQ (e.currentPage, page) << "tab " << page;
         }
         vorel::test::savePicture (vorel::test::render (e), "window-" + juce::String (width));
+    }
+}
+
+// Some hosts force a size of their own, out of proportion, on the plugin's
+// view. The canvas then fits inside it whole, centred, and the bands beside
+// it are painted; the controls still answer at their places.
+TEST (WindowScaling, AHostForcedSizeOutOfProportionIsLetterboxed)
+{
+    SKIP_UNLESS_X_DESKTOP();
+    OnScreen screen;
+    auto& e = screen.t.e();
+    const juce::Colour band (VORELEditor::canvasColour);
+
+    for (const auto& forced : { juce::Rectangle<int> (1700, 1000), juce::Rectangle<int> (1300, 900),
+                                juce::Rectangle<int> (1111, 517) })
+    {
+        SCOPED_TRACE (forced.toString());
+        e.setSize (forced.getWidth(), forced.getHeight());
+        pumpMessages (20);
+        ASSERT_EQ (e.getLocalBounds(), forced);
+
+        const auto canvas = e.getLocalArea (&e.backdrop, e.backdrop.getLocalBounds().toFloat());
+        const float scale = std::min ((float) forced.getWidth() / 1600.0f, (float) forced.getHeight() / 990.0f);
+        EXPECT_NEAR (canvas.getWidth(), 1600.0f * scale, 0.01f);
+        EXPECT_NEAR (canvas.getHeight(), 990.0f * scale, 0.01f);
+        EXPECT_NEAR (canvas.getCentreX(), (float) forced.getWidth() * 0.5f, 0.51f);
+        EXPECT_NEAR (canvas.getCentreY(), (float) forced.getHeight() * 0.5f, 0.51f);
+        EXPECT_TRUE (forced.toFloat().expanded (0.01f).contains (canvas));
+
+        // The keyboard strip is all there, and the bands are painted.
+        const auto image = vorel::test::render (e);
+        const auto keys = e.getLocalArea (&e.keyboard, e.keyboard.getLocalBounds().toFloat());
+        EXPECT_LE (keys.getBottom(), (float) forced.getHeight() + 0.01f);
+        // The lowest white key, near its foot.
+        const auto key = image.getPixelAt ((int) (keys.getX() + 0.025f * keys.getWidth()),
+                                           (int) (keys.getBottom() - 0.15f * keys.getHeight()));
+        EXPECT_GT (key.getBrightness(), 0.7f) << "the keyboard is cut";
+        const auto bandAt = canvas.getX() >= 1.0f ? juce::Point<int> (0, forced.getHeight() / 2)
+                                                  : juce::Point<int> (forced.getWidth() / 2, 0);
+        if (canvas.getX() >= 1.0f || canvas.getY() >= 1.0f)
+            EXPECT_EQ (image.getPixelAt (bandAt.x, bandAt.y), band);
+        vorel::test::savePicture (image, "window-forced-" + juce::String (forced.getWidth()) + "x"
+                                             + juce::String (forced.getHeight()));
+
+        for (int page : { 3, 0 })
+        {
+            screen.click (e.getLocalPoint (&e.backdrop, e.tabs[(size_t) page].getBounds().toFloat().getCentre()));
+            EXPECT_EQ (e.currentPage, page) << "tab " << page;
+        }
     }
 }
 
