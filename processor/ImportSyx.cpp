@@ -22,6 +22,8 @@ juce::String VORELProcessor::importSyx (const juce::File& file)
         importedVoices = std::move (scan.voices);
         editVoice = importedVoices.front();
         publishVoice();
+        programVoice = false;
+        ++voiceLoads;
         setPresetName (name);
     }
     notifyUi (onVoiceChanged);
