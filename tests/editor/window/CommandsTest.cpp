@@ -19,6 +19,15 @@ struct Commands : testing::Test
     VORELProcessor& p() { return t.p(); }
     void press (const char* id) { e().rack.onButton (id); }
 
+    // One 512-sample block through the processor (prepared by the test);
+    // the output's peak.
+    float render()
+    {
+        block.clear();
+        p().processBlock (block, none);
+        return block.getMagnitude (0, 0, 512);
+    }
+
     // The flash on line 2: title and value, blanks trimmed.
     std::pair<juce::String, juce::String> flashed()
     {
@@ -37,6 +46,8 @@ struct Commands : testing::Test
     }
 
     EditorUnderTest t;
+    juce::AudioBuffer<float> block { 2, 512 };
+    juce::MidiBuffer none;
 };
 } // namespace
 
@@ -244,13 +255,6 @@ TEST_F (Commands, PagesWithoutFieldsSayItOnTheLcdForCursorValueEnterAndTheDataKn
 TEST_F (Commands, PowerOffSilencesAndResetsEveryVoice)
 {
     p().prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer none;
-    const auto render = [&] {
-        block.clear();
-        p().processBlock (block, none);
-        return block.getMagnitude (0, 0, 512);
-    };
 
     p().pushUiEvent (VORELProcessor::UiEvent::noteOn, 60, 100);
     render();
@@ -272,12 +276,6 @@ TEST_F (Commands, PowerOffSilencesAndResetsEveryVoice)
 TEST_F (Commands, PowerFollowsTheInstrumentAndNothingShowsAsPlayingWhileOff)
 {
     p().prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer none;
-    const auto render = [&] {
-        block.clear();
-        p().processBlock (block, none);
-    };
     const auto anyLevel = [&] {
         for (const auto& level : p().opLevels)
             if (level.load() > 0.0f)
