@@ -4,6 +4,17 @@
 
 namespace qx::manual
 {
+namespace
+{
+// The language last read, for every viewer opened later while the program
+// runs: a reader who switched to Spanish finds the manual in Spanish again.
+// Empty until a viewer has closed. Message thread only.
+juce::String& lastLanguage()
+{
+    static juce::String language;
+    return language;
+}
+} // namespace
 
 ManualHost::ManualHost() : alive (std::make_shared<bool> (true))
 {
@@ -12,6 +23,8 @@ ManualHost::ManualHost() : alive (std::make_shared<bool> (true))
 ManualHost::~ManualHost()
 {
     alive.reset();
+    if (view != nullptr)
+        lastLanguage() = view->language;
     view.reset();
 }
 
@@ -21,6 +34,8 @@ void ManualHost::open (juce::Component& parent, const Theme& theme)
         return;
 
     auto opened = makeEmbedded (theme);
+    if (lastLanguage().isNotEmpty())
+        opened->setLanguage (lastLanguage());
     opened->onClose = [this, token = std::weak_ptr<bool> (alive)] {
         juce::MessageManager::callAsync ([this, token] {
             if (token.lock() != nullptr)
@@ -44,6 +59,7 @@ void ManualHost::close()
     auto closing = std::move (view); // view is null before the viewer goes
     if (closing == nullptr)
         return; // a second posted close finds nothing left to close
+    lastLanguage() = closing->language;
     closing.reset();
     if (onOpenChanged != nullptr)
         onOpenChanged (false);

@@ -20,7 +20,8 @@ public:
     // onOpenChanged.
     ~ManualHost();
 
-    // Does nothing while a viewer is open.
+    // Does nothing while a viewer is open. A viewer opens in the language
+    // the last one closed in, as long as the program runs.
     void open (juce::Component& parent, const Theme& theme);
     void close();
 

@@ -1,5 +1,9 @@
 #include "processor/VORELProcessor.h"
 
+#include "core/model/HostParams.h"
+
+#include <cmath>
+
 qx::fs::VoiceData VORELProcessor::copyEditVoice() const
 {
     const juce::ScopedLock lock (messageDataLock);
@@ -25,6 +29,8 @@ void VORELProcessor::loadVoice (const qx::fs::VoiceData& voice)
         const juce::ScopedLock lock (messageDataLock);
         editVoice = voice;
         publishVoice();
+        programVoice = false;
+        ++voiceLoads;
         setPresetName (juce::String::fromUTF8 (voice.name.c_str()));
     }
     notifyUi (onVoiceChanged);
@@ -51,7 +57,31 @@ std::vector<qx::fs::VoiceData> VORELProcessor::copyImportedVoices() const
 bool VORELProcessor::isModified() const
 {
     const juce::ScopedLock lock (messageDataLock);
-    return modified;
+    return modified || paramsMoved();
+}
+
+bool VORELProcessor::isProgramVoice() const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    return programVoice;
+}
+
+void VORELProcessor::markParamsSaved()
+{
+    const juce::ScopedLock lock (messageDataLock);
+    savedParams.resize (paramValues.size());
+    for (size_t i = 0; i < paramValues.size(); ++i)
+        savedParams[i] = paramValues[i]->load();
+}
+
+bool VORELProcessor::paramsMoved() const
+{
+    // The same tolerance a save uses to tell a value from its default.
+    const auto& rows = qx::fs::hostParams();
+    for (size_t i = 0; i < savedParams.size() && i < rows.size(); ++i)
+        if (! rows[i].global && std::abs (paramValues[i]->load() - savedParams[i]) > 0.0001f)
+            return true;
+    return false;
 }
 
 juce::String VORELProcessor::getPresetName() const
@@ -81,7 +111,8 @@ void VORELProcessor::setStatus (const juce::String& message)
     notifyUi (onStatus);
 }
 
-void VORELProcessor::selectSavedUserPreset (const juce::File& written, const juce::String& name)
+void VORELProcessor::selectSavedUserPreset (const juce::File& written, const juce::String& name,
+                                            const std::string& voiceName)
 {
     rescanUserPresets();
     {
@@ -90,7 +121,17 @@ void VORELProcessor::selectSavedUserPreset (const juce::File& written, const juc
             if (programs[(size_t) i].file.equalsIgnoreCase (written.getFullPathName()))
                 currentProgram = i;
         modified = false;
+        programVoice = true;
         setPresetName (name);
+        // The voice is now the one in the file, name and all.
+        if (editVoice.name != voiceName)
+        {
+            editVoice.name = voiceName;
+            publishVoice();
+            ++voiceLoads;
+        }
     }
+    markParamsSaved();
+    notifyUi (onVoiceChanged);
     notifyUi (onPresetLoaded);
 }

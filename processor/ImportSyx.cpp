@@ -59,6 +59,8 @@ juce::String VORELProcessor::installImport (qx::fs::syx::ImportScan scan)
         importedVoices = std::move (scan.voices);
         editVoice = importedVoices.front();
         publishVoice();
+        programVoice = false;
+        ++voiceLoads;
         setPresetName (name);
     }
     notifyUi (onVoiceChanged);

@@ -203,9 +203,12 @@ void VORELProcessor::publishMeters (int numSamples) noexcept
     }
     scopeWritePos.store (write, std::memory_order_release);
 
+    // Switched off, nothing is heard, so nothing shows as playing either:
+    // no level, no voice, no lit key.
+    const bool on = powerOn.load (std::memory_order_relaxed);
     const auto& engine = synth.engine;
     for (size_t k = 0; k < opLevels.size(); ++k)
-        opLevels[k].store (engine.liveLevel[k], std::memory_order_relaxed);
+        opLevels[k].store (on ? engine.liveLevel[k] : 0.0f, std::memory_order_relaxed);
 
     int sounding = 0;
     const qx::fs::Voice* reading = nullptr; // the first sounding voice whose sequence runs
@@ -217,11 +220,11 @@ void VORELProcessor::publishMeters (int numSamples) noexcept
         if (reading == nullptr && v.fseqRunning)
             reading = &v;
     }
-    activeVoices.store (sounding, std::memory_order_relaxed);
-    fseqPosition.store (reading != nullptr ? reading->fseqPos : -1.0f, std::memory_order_relaxed);
+    activeVoices.store (on ? sounding : 0, std::memory_order_relaxed);
+    fseqPosition.store (on && reading != nullptr ? reading->fseqPos : -1.0f, std::memory_order_relaxed);
 
     for (size_t k = 0; k < keysDown.size(); ++k)
-        keysDown[k].store (uiKeyDown[k] || midiKeyDown[k], std::memory_order_relaxed);
+        keysDown[k].store (on && (uiKeyDown[k] || midiKeyDown[k]), std::memory_order_relaxed);
 }
 
 void VORELProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

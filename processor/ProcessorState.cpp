@@ -116,9 +116,12 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
         {
             editVoice = *voice;
             publishVoice();
+            programVoice = true;
+            ++voiceLoads;
         }
         installFseq (seq, libraryIndex >= 0 ? ref : juce::String());
     }
+    markParamsSaved();
 
     if (voice)
         notifyUi (onVoiceChanged);

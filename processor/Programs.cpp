@@ -50,7 +50,12 @@ void VORELProcessor::setCurrentProgram (int index)
             return;
         data = programs[(size_t) index].data;
     }
+    // Loading asks no question; the status row says what went.
+    const bool discarding = isModified();
+    const auto discarded = getPresetName();
     applyPreset (qx::fs::presetFromJson (data), index);
+    if (discarding)
+        setStatus ("Unsaved changes to " + discarded + " discarded");
 }
 
 const juce::String VORELProcessor::getProgramName (int index)
@@ -95,8 +100,10 @@ void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program)
         installFseq (seq, ref);
         setPresetName (preset.name);
         modified = false;
+        programVoice = true;
         editVoice = preset.voice;
         publishVoice();
+        ++voiceLoads;
         pushUiEvent (UiEvent::reset, 0, 100);
     }
 
@@ -105,6 +112,7 @@ void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program)
     for (const char* id : { "fseq_lp_start", "fseq_lp_end" })
         if (const auto* value = preset.params.getVarPointer (id))
             setValue (id, numberOf (*value));
+    markParamsSaved();
 
     notifyUi (onFseqChanged);
     notifyUi (onVoiceChanged);
@@ -114,6 +122,11 @@ void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program)
 void VORELProcessor::setFseq (const qx::fs::FseqData& seq, const juce::String& ref)
 {
     installFseq (seq, ref);
+    {
+        // A save would store the new sequence.
+        const juce::ScopedLock lock (messageDataLock);
+        modified = true;
+    }
     takeSequenceLoop (seq, ref);
     notifyUi (onFseqChanged);
 }

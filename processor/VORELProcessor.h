@@ -138,7 +138,12 @@ public:
     qx::fs::FseqData copyCurrentFseq() const;
     std::vector<PresetEntry> copyPrograms() const;
     std::vector<qx::fs::VoiceData> copyImportedVoices() const;
+    // The sound differs from what was last loaded or saved in anything a
+    // save would store: the voice, the sequence or a part parameter.
     bool isModified() const;
+    // The edit voice is the current program's (a program, a preset, a save,
+    // a state), not a voice put in place from an imported bank.
+    bool isProgramVoice() const;
     juce::String getPresetName() const;
     void setPresetName (const juce::String& name);
     juce::String getStatusMessage() const;
@@ -147,7 +152,8 @@ public:
     // After a user preset was written to file: rescans the user presets, names
     // the preset, clears the modified flag, selects the program read from that
     // file (the last entry with that path) and announces the loaded preset.
-    void selectSavedUserPreset (const juce::File& written, const juce::String& name);
+    // The edit voice takes the saved voice's name.
+    void selectSavedUserPreset (const juce::File& written, const juce::String& name, const std::string& voiceName);
 
     // Sysex import and the analysis of recordings; message thread only.
     juce::String importSyx (const juce::File& file);
@@ -178,6 +184,10 @@ public:
     std::atomic<int> soloMode { 0 };
     std::atomic<bool> powerOn { true };
     std::atomic<bool> midiActivity { false };
+    // Counts every time the edit voice is replaced whole (a preset, a
+    // program, a state, an import, a bank row, a save), so the editor can
+    // tell a replaced voice from its own edits.
+    std::atomic<unsigned> voiceLoads { 0 };
     std::function<void()> onPresetLoaded;
     std::function<void()> onVoiceChanged;
     std::function<void()> onFseqChanged;
@@ -201,6 +211,11 @@ public:
     UiEventRing<UiEvent, uiEventCapacity> uiEvents;
     std::vector<PresetEntry> programs;
     int currentProgram = 0;
+    bool programVoice = true;
+    // The part parameters as the last load or save left them, in table
+    // order; a parameter moved from them marks the sound modified. Empty
+    // before the first load.
+    std::vector<float> savedParams;
     mutable juce::CriticalSection messageDataLock;
     juce::ThreadPool pool { 1 };
 
@@ -222,6 +237,13 @@ private:
     // Counts state restores and preset loads: a restore's late word to the
     // host is dropped when another restore or a program came after it.
     std::atomic<int> loadGeneration { 0 };
+
+    // The current part parameters become the ones a later move is measured
+    // from; takes messageDataLock.
+    void markParamsSaved();
+    // Whether a non-global part parameter moved from savedParams; called
+    // with messageDataLock held.
+    bool paramsMoved() const;
 
     // Audio thread.
     void applyUiEvent (const UiEvent& event, const qx::fs::VoiceData& voice) noexcept;

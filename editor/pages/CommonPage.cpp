@@ -10,6 +10,8 @@ namespace qx::fs::ui
 namespace
 {
 
+constexpr int headingHeight = 14; // the column names over a knob matrix
+
 // Fields in rows of `columns`, each `pitch` below the last, `gap` apart
 // across the width of area; the first row at top.
 void grid (const std::vector<NumField*>& cells, juce::Rectangle<int> area, int top, int columns, int gap, int pitch,
@@ -45,8 +47,10 @@ CommonPage::CommonPage (VORELProcessor& processor)
         for (int slot = 0; slot < 5; ++slot)
             addAll (knobSlotFields (fm, slot), true);
 
+    // With their labels: eight bare numbers would not say which operator
+    // each one lowers.
     carrierStart = (int) fields.size();
-    addAll (carrierFields(), true);
+    addAll (carrierFields(), false);
 }
 
 std::vector<NumField*> CommonPage::sub (int first, int last) const
@@ -94,8 +98,10 @@ void CommonPage::resized()
     }
 
     auto k = sectionContent (knobBox);
-    const auto matrix = [this, &k] (int first, juce::Rectangle<int>& title, std::array<juce::Rectangle<int>, 5>& cells) {
+    const auto matrix = [this, &k] (int first, juce::Rectangle<int>& title, juce::Rectangle<int>& heads,
+                                    std::array<juce::Rectangle<int>, 5>& cells) {
         title = k.removeFromTop (18);
+        heads = k.removeFromTop (headingHeight);
         for (int s = 0; s < 5; ++s)
         {
             auto row = k.removeFromTop (26);
@@ -106,12 +112,12 @@ void CommonPage::resized()
         }
         k.removeFromTop (8);
     };
-    matrix (knobStart, formantTitle, formantRows);
-    matrix (knobStart + 20, fmTitle, fmRows);
+    matrix (knobStart, formantTitle, formantHeads, formantRows);
+    matrix (knobStart + 20, fmTitle, fmHeads, fmRows);
 
     carrierTitle = k.removeFromTop (18);
-    const auto area = k.removeFromTop (60);
-    grid (sub (carrierStart, (int) fields.size()), area, area.getY(), 4, 4, 30, 26);
+    const auto area = k.removeFromTop (90);
+    grid (sub (carrierStart, (int) fields.size()), area, area.getY(), 4, 4, 46, 40);
 }
 
 void CommonPage::paint (juce::Graphics& g)
@@ -135,6 +141,15 @@ void CommonPage::paint (juce::Graphics& g)
         g.drawText (juce::String (s + 1), formantRows[s], juce::Justification::centred, true);
         g.drawText (juce::String (s + 1), fmRows[s], juce::Justification::centred, true);
     }
+
+    // The columns of both matrices, named as the fields' own labels name them.
+    for (const auto& [heads, first] : { std::pair (formantHeads, knobStart), std::pair (fmHeads, knobStart + 20) })
+        for (int j = 0; j < 4 && first + j < (int) fields.size(); ++j)
+        {
+            const auto& cell = *fields[(size_t) (first + j)];
+            g.drawText (cell.field.label, cell.getX(), heads.getY(), cell.getWidth(), heads.getHeight(),
+                        juce::Justification::centred, true);
+        }
 }
 
 void CommonPage::refresh()

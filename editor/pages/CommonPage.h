@@ -34,6 +34,7 @@ public:
 
     juce::Rectangle<int> pitchBox, lfoBox, filterBox, knobBox;
     juce::Rectangle<int> lfo2Title, formantTitle, fmTitle, carrierTitle;
+    juce::Rectangle<int> formantHeads, fmHeads; // the column names under each matrix's title
     std::array<juce::Rectangle<int>, 5> formantRows, fmRows; // the slot-number cells
 };
 

@@ -176,23 +176,19 @@ void OperatorPage::paint (juce::Graphics& g)
 
 void OperatorPage::copy()
 {
+    // Both operators of the number, so the copy can land on either side.
     const auto at = (size_t) selectedOp;
     proc.readEditVoice ([this, at] (const qx::fs::VoiceData& v) {
-        if (showUnvoiced)
-            clipUnvoiced = v.nops[at];
-        else
-            clipVoiced = v.ops[at];
+        clipVoiced = v.ops[at];
+        clipUnvoiced = v.nops[at];
     });
     hasClip = true;
-    clipIsUnvoiced = showUnvoiced;
     showLcd (*this, "Copied", "OP" + juce::String (selectedOp + 1));
 }
 
 void OperatorPage::paste()
 {
-    // A voiced record means nothing to an unvoiced operator, nor the other
-    // way round.
-    if (! hasClip || clipIsUnvoiced != showUnvoiced)
+    if (! hasClip)
         return;
     const auto at = (size_t) selectedOp;
     proc.editVoiceWith ([this, at] (qx::fs::VoiceData& v) {

@@ -31,10 +31,11 @@ public:
     // Places the fields and the two group headings inside panel.
     void layoutFields();
 
-    // "Copy": keeps the operator shown, on its side, in the page's clipboard.
+    // "Copy": keeps both the voiced and the unvoiced operator of the number
+    // shown in the page's clipboard.
     void copy();
-    // "Paste": the copied operator over the one shown, when both are of the
-    // same kind (voiced or unvoiced); otherwise nothing happens.
+    // "Paste": the clipboard's operator of the side shown over the operator
+    // shown; the other side of that number keeps its values.
     void paste();
 
     SpectrumView spectrum;
@@ -52,7 +53,6 @@ public:
     // Lives as long as the editor, across presets, so operators travel
     // between voices.
     bool hasClip = false;
-    bool clipIsUnvoiced = false; // the side the clipboard was copied from
     qx::fs::VoicedOp clipVoiced;
     qx::fs::UnvoicedOp clipUnvoiced;
 

@@ -20,7 +20,6 @@ namespace qx::fs::ui
 namespace
 {
     constexpr int timerHz = 10;
-    constexpr float levelMoved = 0.003f;
     constexpr std::uint32_t meterTrack = 0xff11161c;
     constexpr std::uint8_t dimmedCardAlpha = 0x80;
 
@@ -57,6 +56,7 @@ PlayPage::PlayPage (VORELProcessor& processor)
     addAndMakeVisible (scope);
 
     presetList.setModel (this);
+    presetList.onKeySelect = [this] (int row) { loadRow (row); };
     presetList.setRowHeight (26);
     presetList.setOutlineThickness (0);
     presetList.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
@@ -216,7 +216,7 @@ void PlayPage::rebuild()
     presetList.updateContent();
     const int row = rowOfProgram (rows, proc.getCurrentProgram());
     if (row >= 0)
-        presetList.selectRow (row, true, true);
+        presetList.selectRow (row, false, true); // and into view, wherever the change came from
     else
         presetList.deselectAllRows();
     presetList.repaint();
@@ -261,17 +261,32 @@ void PlayPage::paintListBoxItem (int row, juce::Graphics& g, int width, int heig
 
 void PlayPage::listBoxItemClicked (int row, const juce::MouseEvent&)
 {
+    loadRow (row);
+}
+
+void PlayPage::returnKeyPressed (int row)
+{
+    loadRow (row);
+}
+
+void PlayPage::loadRow (int row)
+{
     if (row >= 0 && row < (int) rows.size())
         load (rows[(size_t) row]);
 }
 
 void PlayPage::timerCallback()
 {
+    // A bar is redrawn when its end would move by a whole pixel on screen,
+    // and always when it empties, so a faded note leaves nothing behind.
+    const float trackWidth = std::max ((float) cardAreas[0].getWidth() - 16.0f, 1.0f);
+    const float pixels = trackWidth * juce::Component::getApproximateScaleFactorForComponent (this);
     bool moved = false;
     for (size_t j = 0; j < meters.size(); ++j)
     {
         const float level = proc.opLevels[j].load (std::memory_order_relaxed);
-        if (std::abs (level - meters[j]) > levelMoved)
+        const float now = meterFill (level), drawn = meterFill (meters[j]);
+        if (std::abs (now - drawn) * pixels >= 1.0f || (now <= 0.0f && drawn > 0.0f))
         {
             meters[j] = level;
             moved = true;

@@ -4,6 +4,7 @@
 #include "processor/VORELProcessor.h"
 #include "editor/pages/views/AlgoView.h"
 #include "editor/pages/views/ScopeView.h"
+#include "KeyLoadingList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,17 +37,19 @@ public:
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+    // Return loads the highlighted row, as a click does.
+    void returnKeyPressed (int row) override;
     void timerCallback() override;
 
-    // Filters the program list anew and selects the current program's row
-    // without scrolling to it.
+    // Filters the program list anew, selects the current program's row and
+    // scrolls it into view.
     void rebuild();
     // Asks for a name and saves the current sound as a user preset.
     void save();
 
     AlgoView algoView;
     ScopeView scope;
-    juce::ListBox presetList;
+    KeyLoadingList presetList; // a key that moves the highlight loads that row
     juce::TextEditor search;
     juce::TextButton saveButton { "Save as..." };
     juce::TextButton prevButton { "<" };
@@ -66,6 +69,7 @@ private:
     void setCategory (const juce::String& caption);
     void step (int direction);
     void load (int program);
+    void loadRow (int row);
     void paintCard (juce::Graphics& g, int op, const qx::fs::VoicedOp& voiced) const;
 
     // The program list as of the last rebuild: the rows paint from it.

@@ -67,7 +67,7 @@ bool saveUserPreset (VORELProcessor& proc, const juce::String& typed)
         proc.setStatus ("Could not save " + file.getFullPathName());
         return false;
     }
-    proc.selectSavedUserPreset (file, preset.name);
+    proc.selectSavedUserPreset (file, preset.name, preset.voice.name);
     return true;
 }
 

@@ -96,7 +96,7 @@ void paintTable (juce::Graphics& g, const std::array<Column, N>& columns, const 
 } // namespace
 
 VoicePage::VoicePage (VORELProcessor& processor)
-    : Page (processor), algoView (processor, true)
+    : Page (processor), algoView (processor, true), seenVoiceLoads (processor.voiceLoads.load())
 {
     addAndMakeVisible (algoView);
     addAndMakeVisible (chooseButton);
@@ -184,7 +184,15 @@ void VoicePage::refresh()
     Page::refresh();
     algoView.staticLayer.repaint();
     algoView.liveLayer.repaint();
-    // Never under the caret of someone typing.
+    // A voice put in place whole ends the typing: what was typed belonged
+    // to the voice that went, and is dropped. Otherwise, never under the
+    // caret of someone typing.
+    if (const auto loads = proc.voiceLoads.load(); loads != seenVoiceLoads)
+    {
+        seenVoiceLoads = loads;
+        if (nameEditor.hasKeyboardFocus (true))
+            nameEditor.giveAwayKeyboardFocus();
+    }
     if (! nameEditor.hasKeyboardFocus (true))
     {
         const auto name = proc.readEditVoice ([] (const qx::fs::VoiceData& v) { return v.name; });

@@ -47,6 +47,7 @@ public:
     std::array<juce::Rectangle<int>, 11> voicedCols;  // x and width only
     std::array<juce::Rectangle<int>, 9> unvoicedCols; // x and width only
     std::array<juce::Rectangle<int>, 8> voicedRows, unvoicedRows; // the operator-number cells
+    unsigned seenVoiceLoads = 0; // the processor's voiceLoads at the last refresh
 };
 
 } // namespace qx::fs::ui

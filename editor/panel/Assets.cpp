@@ -16,6 +16,8 @@ namespace qx::fs::ui
 namespace
 {
 
+constexpr int minBackgroundStep = 400; // pixels wide: below the smallest panel
+
 juce::Image decodeImage (const Assets::Lookup& resources, const char* name)
 {
     const auto r = resources (name);
@@ -64,6 +66,33 @@ float positive (const juce::var& object, const juce::Identifier& key, float fall
     return v > 0.0 ? static_cast<float> (v) : fallback;
 }
 
+// The image at half its size, every pixel the mean of the four it covers
+// (a last odd row or column is dropped). Every channel is a byte in the
+// framework's formats, alpha premultiplied, so the mean is taken byte by byte.
+juce::Image halved (const juce::Image& source)
+{
+    const int w = source.getWidth() / 2, h = source.getHeight() / 2;
+    if (w < 1 || h < 1)
+        return {};
+    juce::Image out (source.getFormat(), w, h, false);
+    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (out, juce::Image::BitmapData::writeOnly);
+    const int channels = from.pixelStride;
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* top = from.getLinePointer (2 * y);
+        const auto* below = from.getLinePointer (2 * y + 1);
+        auto* line = to.getLinePointer (y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c)
+            {
+                const int a = 2 * x * channels + c, b = a + channels;
+                line[x * to.pixelStride + c] = static_cast<juce::uint8> ((top[a] + top[b] + below[a] + below[b] + 2) / 4);
+            }
+    }
+    return out;
+}
+
 } // namespace
 
 Assets::Resource Assets::embedded (const char* name)
@@ -78,6 +107,20 @@ Assets::Resource Assets::embedded (const char* name)
    #endif
 }
 
+const juce::Image& Assets::backgroundFor (float scale) const
+{
+    const juce::Image* best = &background;
+    float stepScale = 0.5f;
+    for (const auto& step : backgroundSteps)
+    {
+        if (stepScale < scale)
+            break;
+        best = &step;
+        stepScale *= 0.5f;
+    }
+    return *best;
+}
+
 const Assets& Assets::get()
 {
     static const Assets assets (embedded);
@@ -87,6 +130,12 @@ const Assets& Assets::get()
 Assets::Assets (const Lookup& resources)
 {
     background = decodeImage (resources, "bg_jpg");
+    // The panel shows the photo at a half to a sixth of its size; taken down
+    // in one go, its fine print breaks into stray pixels. Halved in steps by
+    // averaging, the smallest step still at least the size shown keeps it
+    // legible.
+    for (auto step = halved (background); step.isValid() && step.getWidth() >= minBackgroundStep; step = halved (step))
+        backgroundSteps.push_back (step);
 
     const auto jsonBytes = resources ("ui_json");
     juce::String text;

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace qx::fs::ui
 {
@@ -50,6 +51,12 @@ public:
     static void draw (juce::Graphics& g, const Sprite& sprite, juce::Point<float> p, int frame);
 
     juce::Image background;
+    // The photo at 1/2, 1/4 ... of its size, each averaged from the last,
+    // down to the smallest the panel can be shown at.
+    std::vector<juce::Image> backgroundSteps;
+    // The version of the photo to draw at a scale (device pixels per photo
+    // pixel): the smallest that is still at least that large.
+    const juce::Image& backgroundFor (float scale) const;
     Sprite knobBig, knobSmall;
     Sprite btnGreyUp, btnGreyDown, btnBlackUp, btnBlackDown;
     Sprite ledOn;

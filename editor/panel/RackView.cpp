@@ -42,6 +42,9 @@ RackView::RackView (VORELProcessor& processor) : RackView (processor, Assets::ge
 
 RackView::RackView (VORELProcessor& processor, const Assets& panelAssets) : proc (processor), assets (panelAssets)
 {
+    // The switch shows the instrument as it is, also when it was switched
+    // off under an earlier editor.
+    panelPower = instrumentPower = proc.powerOn.load();
     const auto& layout = assets.layout;
     forEachIn (layout.getProperty ("knobs", {}), [this] (const juce::var& k) {
         knobs.push_back ({ k.getProperty ("id", {}).toString(), k.getProperty ("param", {}).toString(), mm (k, "x"),
@@ -164,6 +167,13 @@ void RackView::timerCallback()
     const bool midi = proc.midiActivity.exchange (false);
     bool changed = midi != midiLed;
     midiLed = midi;
+
+    // Switched from elsewhere (another editor of the instrument): follow.
+    if (const bool power = proc.powerOn.load(); power != instrumentPower)
+    {
+        instrumentPower = panelPower = power;
+        changed = true;
+    }
 
     const auto l1 = lcdLine1 ? lcdLine1() : juce::String();
     const auto l2 = lcdLine2 ? lcdLine2() : juce::String();

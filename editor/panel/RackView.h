@@ -78,7 +78,7 @@ public:
     std::function<void (int knob, int delta)> onDataStep;  // data-knob steps, knob 0 to 3
     std::function<juce::String()> lcdLine1, lcdLine2;
     bool knobMode = false;  // false: perform, true: data entry
-    bool panelPower = true; // the power switch as the panel shows it
+    bool panelPower = true; // the power switch as the panel shows it; starts as the instrument's
     juce::String litButton; // the mode button whose lamp is lit
     VORELProcessor& proc;
     std::vector<Knob> knobs;
@@ -127,6 +127,7 @@ private:
     // them every change reaches the host inside a gesture.
     std::vector<std::unique_ptr<ParamGesture>> attachments;
     bool gestureOpen = false;
+    bool instrumentPower = true; // the instrument's power as last seen
 };
 
 } // namespace qx::fs::ui

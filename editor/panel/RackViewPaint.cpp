@@ -18,6 +18,7 @@ namespace
 constexpr juce::uint32 photoMissing = 0xff8796a6;
 constexpr juce::uint32 lcdDark = 0xd91a2208;
 constexpr int lcdChars = 24;
+constexpr juce::uint8 powerOffAlpha = 0x40;
 
 // The frame of a knob at normalised value v: 0 shows the pointer at -150
 // degrees, 0.5 at twelve o'clock, 1 at +150 (128 frames to the turn).
@@ -67,7 +68,9 @@ void RackView::paint (juce::Graphics& g)
     const juce::Rectangle<float> photo (0.0f, 0.0f, a.width * 0.5f, a.height * 0.5f);
     if (a.background.isValid())
     {
-        g.drawImage (a.background, photo);
+        // The photo's pixels are half-size units times two.
+        const float scale = 0.5f * g.getInternalContext().getPhysicalPixelScaleFactor();
+        g.drawImage (a.backgroundFor (scale), photo);
     }
     else
     {
@@ -125,10 +128,18 @@ void RackView::paintLcd (juce::Graphics& g) const
     const auto glassArea = glassInHalfUnits();
     if (glassArea.isEmpty()) // a layout without an LCD
         return;
+    // 24 cells of 6 dots span the glass less 10 units; the lines are three
+    // dot rows apart.
+    const float p = (glassArea.getWidth() - 10.0f) / 144.0f;
+    const float x = glassArea.getX() + 6.0f;
+    const float y1 = glassArea.getY() + 0.16f * glassArea.getHeight();
+
     if (! panelPower)
     {
+        // Dark, with a faint word of why nothing plays.
         g.setColour (juce::Colour (lcdDark));
         g.fillRect (glassArea);
+        dotText (g, "POWER OFF", x, y1, p, juce::Colour (col::lcdHi).withAlpha (powerOffAlpha), false, lcdChars);
         return;
     }
 
@@ -137,11 +148,6 @@ void RackView::paintLcd (juce::Graphics& g) const
                            ? flashText
                            : (lcdLine2 ? lcdLine2() : juce::String()).paddedRight (' ', lcdChars);
 
-    // 24 cells of 6 dots span the glass less 10 units; the lines are three
-    // dot rows apart.
-    const float p = (glassArea.getWidth() - 10.0f) / 144.0f;
-    const float x = glassArea.getX() + 6.0f;
-    const float y1 = glassArea.getY() + 0.16f * glassArea.getHeight();
     const juce::Colour ink (col::ink);
     dotText (g, line1, x, y1, p, ink, true, lcdChars);
     dotText (g, line2, x, y1 + 10.0f * p, p, ink, true, lcdChars);

@@ -37,8 +37,9 @@ void VORELEditor::paintCanvas (juce::Graphics& g)
 
 juce::String VORELEditor::meterText (int voices, float cpuLoad)
 {
-    // Built at every paint; "voices" stays plural whatever the count.
-    return juce::String (voices) + " voices   CPU " + juce::String (cpuLoad * 100.0, 1) + " %";
+    // Built at every paint.
+    return juce::String (voices) + (voices == 1 ? " voice" : " voices") + "   CPU " + juce::String (cpuLoad * 100.0, 1)
+           + " %";
 }
 
 void VORELEditor::repaintStatusRow()

@@ -3,6 +3,8 @@
 #include "VORELEditor.h"
 #include "processor/VORELProcessor.h"
 
+#include <algorithm>
+
 namespace qx::fs::ui
 {
 namespace
@@ -13,6 +15,8 @@ struct DropKind
     const char* ending;
     bool sysex;
 };
+
+constexpr juce::uint8 dropWashAlpha = 0x1c;
 
 constexpr DropKind dropKinds[] {
     { ".syx", true }, { ".mid", true }, { ".wav", false }, { ".aif", false }, { ".aiff", false }, { ".flac", false },
@@ -64,8 +68,37 @@ bool VORELEditor::isInterestedInFileDrag (const juce::StringArray& files)
     return qx::fs::ui::firstDroppable (files).isNotEmpty();
 }
 
+void VORELEditor::fileDragEnter (const juce::StringArray& files, int, int)
+{
+    dropTarget = isInterestedInFileDrag (files);
+    repaint();
+}
+
+void VORELEditor::fileDragExit (const juce::StringArray&)
+{
+    dropTarget = false;
+    repaint();
+}
+
+void VORELEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (! dropTarget)
+        return;
+    // A green frame round the whole window over a faint wash: the window is
+    // one target, wherever the file lands.
+    const auto area = getLocalBounds().toFloat();
+    const float line = std::max (3.0f, (float) getWidth() / (float) canvasWidth * 4.0f);
+    const juce::Colour green (qx::fs::ui::col::green);
+    g.setColour (green.withAlpha (qx::fs::ui::dropWashAlpha));
+    g.fillRect (area);
+    g.setColour (green);
+    g.drawRect (area, line);
+}
+
 void VORELEditor::filesDropped (const juce::StringArray& files, int, int)
 {
+    dropTarget = false;
+    repaint();
     if (files.isEmpty())
         return;
 

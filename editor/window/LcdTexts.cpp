@@ -21,8 +21,11 @@ juce::String upper (const std::string& name, int length)
 
 juce::String VORELEditor::lcdLine1() const
 {
-    return "P" + juce::String (proc.getCurrentProgram() + 1).paddedLeft ('0', 3) + " "
-           + proc.getPresetName().substring (0, 19) + (proc.isModified() ? "*" : "");
+    // A voice from an imported bank is no program: its name under a
+    // program's number would promise that program's sound.
+    const auto number = proc.isProgramVoice() ? juce::String (proc.getCurrentProgram() + 1).paddedLeft ('0', 3)
+                                              : juce::String ("---");
+    return "P" + number + " " + proc.getPresetName().substring (0, 19) + (proc.isModified() ? "*" : "");
 }
 
 juce::String VORELEditor::lcdLine2() const

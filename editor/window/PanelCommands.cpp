@@ -38,11 +38,10 @@ void VORELEditor::panelButton (const juce::String& id)
     else if (id == "enter")
     {
         const auto fields = pages[(size_t) currentPage]->cursorFields();
-        if (! fields.empty())
-        {
-            const auto* field = fields[(size_t) std::clamp (cursorIndex, 0, (int) fields.size() - 1)];
-            rack.flash (field->field.label, field->valueText());
-        }
+        if (fields.empty())
+            return showNoFields();
+        const auto* field = fields[(size_t) std::clamp (cursorIndex, 0, (int) fields.size() - 1)];
+        rack.flash (field->field.label, field->valueText());
     }
     else if (id == "power_off")
     {
@@ -84,7 +83,7 @@ void VORELEditor::onDataKnob (int knob, int delta)
     {
         const auto fields = pages[(size_t) currentPage]->cursorFields();
         if (fields.empty())
-            return;
+            return showNoFields();
         auto& field = *fields[(size_t) std::clamp (cursorIndex, 0, (int) fields.size() - 1)];
         markCursor (field);
         field.stepBy (delta);
@@ -95,12 +94,19 @@ void VORELEditor::moveCursor (int delta)
 {
     const auto fields = pages[(size_t) currentPage]->cursorFields();
     if (fields.empty())
-        return;
+        return showNoFields();
     const int n = (int) fields.size();
     cursorIndex = ((cursorIndex + delta) % n + n) % n;
     auto& field = *fields[(size_t) cursorIndex];
     markCursor (field);
     rack.flash (field.field.label, field.valueText());
+}
+
+void VORELEditor::showNoFields()
+{
+    // The page's own controls are for the mouse; the LCD says why the
+    // cursor and value keys did nothing.
+    rack.flashLine ("NO FIELDS ON " + tabs[(size_t) currentPage].getButtonText().toUpperCase());
 }
 
 void VORELEditor::markCursor (qx::fs::ui::NumField& field)

@@ -59,6 +59,14 @@ int standaloneOpeningWidth (int minWidth, int maxWidth)
     return std::clamp (std::min (width, widthThatFits()), minWidth, maxWidth);
 }
 
+int widestOnScreen (int minWidth, int maxWidth)
+{
+    // Without a display there is no screen to keep within.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return maxWidth;
+    return std::clamp (widthThatFits(), minWidth, maxWidth);
+}
+
 void rememberStandaloneWidth (int width)
 {
     if (auto* props = settings())

@@ -12,6 +12,11 @@ namespace qx::fs::ui
 // The width to open at, within minWidth and maxWidth.
 int standaloneOpeningWidth (int minWidth, int maxWidth);
 
+// The widest editor, within minWidth and maxWidth, whose window still fits
+// the main display's free area (in the standalone application with its title
+// bar): the largest size the editor may be resized to. Also for plugins.
+int widestOnScreen (int minWidth, int maxWidth);
+
 // Keeps width for the next start.
 void rememberStandaloneWidth (int width);
 

@@ -91,13 +91,15 @@ VORELEditor::VORELEditor (VORELProcessor& p)
         page->refresh();
     rack.repaint();
 
-    // Read before the limits below resize the editor, which the standalone
-    // application would remember.
+    // Never taller than the screen: the keyboard strip would fall off it.
+    // Both read before the limits below resize the editor, which the
+    // standalone application would remember.
+    const int widest = qx::fs::ui::widestOnScreen (minWidth, maxWidth);
     const int width = proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone
                           ? qx::fs::ui::standaloneOpeningWidth (minWidth, maxWidth)
-                          : pluginWidth;
+                          : std::min (pluginWidth, widest);
     setResizable (true, true);
-    setResizeLimits (minWidth, heightFor (minWidth), maxWidth, heightFor (maxWidth));
+    setResizeLimits (minWidth, heightFor (minWidth), widest, heightFor (widest));
     getConstrainer()->setFixedAspectRatio ((double) canvasWidth / canvasHeight);
     setSize (width, heightFor (width));
 

@@ -59,7 +59,11 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    // While a file the editor takes hovers over it, it shows a drop target.
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+    void paintOverChildren (juce::Graphics&) override;
     // The status row's 4 Hz timer.
     void timerCallback() override;
 
@@ -102,6 +106,7 @@ public:
     juce::uint32 statusUntil = 0; // millisecond counter; 0 = no message
     float lastCpu = -1.0f;
     int lastVoices = -1;
+    bool dropTarget = false; // a droppable file hovers over the editor
     juce::TextButton manualButton;
     qx::manual::ManualHost manual;
     int rackHeight = 148, tabTop = 148, pageTop = 188, statusTop = 908, keysTop = 932;
@@ -120,6 +125,8 @@ private:
     void panelButton (const juce::String& id);
     void stepProgram (int delta);
     void markCursor (qx::fs::ui::NumField& field);
+    // What the cursor, value and enter keys say on a page without fields.
+    void showNoFields();
     juce::String lcdLine1() const;
     juce::String lcdLine2() const;
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // The editor of the built VST3 as a DAW shows it: the host's window around
 // the plugin's view on the X display, sized by the host, opened and closed
 // again and again.
@@ -51,12 +53,22 @@ TEST (HostedEditor, OpensAtFourFifthsAndTakesOnlySizesInItsProportion)
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getBounds().withZeroOrigin(), juce::Rectangle<int> (1280, 792));
 
+    // The largest size is 140 %, or less when the screen's free area (less
+    // a window frame) is not that tall: the window never leaves the screen.
+    juce::Rectangle<int> largest (2240, 1386);
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        const int free = display->userArea.reduced (4).getHeight();
+        if (free < 1386)
+            largest = { free * 1600 / 990, (int) std::lround (free * 1600 / 990 * 990.0 / 1600.0) };
+    }
+
     // The host asks; the plugin's view answers with the size it takes.
     const std::pair<juce::Rectangle<int>, juce::Rectangle<int>> cases[] {
         { { 800, 495 }, { 800, 495 } },    // 50 %
         { { 1600, 990 }, { 1600, 990 } },  // 100 %
-        { { 2240, 1386 }, { 2240, 1386 } }, // 140 %
-        { { 3000, 1857 }, { 2240, 1386 } },
+        { { 2240, 1386 }, largest },        // 140 %, or as tall as the screen allows
+        { { 3000, 1857 }, largest },
         { { 400, 248 }, { 800, 495 } },
     };
     for (const auto& [asked, taken] : cases)

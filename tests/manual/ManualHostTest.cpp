@@ -76,3 +76,28 @@ TEST (ManualHost, ACloseStillQueuedWhenTheEditorGoesDoesNothing)
     Editor::turnMessageLoop(); // the posted close finds its host gone
     SUCCEED();
 }
+
+// A reader who switched languages finds the manual in that language when it
+// opens again, also over an editor opened later, while the program runs.
+TEST (ManualHost, ReopensInTheLanguageItWasClosedIn)
+{
+    {
+        Editor editor;
+        editor.open();
+        ASSERT_NE (editor.host.view, nullptr);
+        EXPECT_EQ (editor.host.view->language, "en");
+        editor.host.view->setLanguage ("es");
+        editor.host.close();
+        editor.open();
+        EXPECT_EQ (editor.host.view->language, "es");
+        editor.host.view->setLanguage ("en");
+        editor.host.close();
+        editor.open();
+        EXPECT_EQ (editor.host.view->language, "en");
+        editor.host.view->setLanguage ("es");
+        // The editor goes with the manual open.
+    }
+    Editor later;
+    later.open();
+    EXPECT_EQ (later.host.view->language, "es");
+}

@@ -113,19 +113,26 @@ TEST (BlockProcessing, ANonFiniteBlockIsSilencedAndEverythingStops)
     EXPECT_EQ (peak (rig.process()), 0.0f); // the next block starts from silence
 }
 
-TEST (BlockProcessing, PowerOffSilencesTheOutputButNotTheMeters)
+// Switched off, nothing is heard and nothing shows as playing: no level,
+// no voice, no lit key; the note still runs, and sounds when switched on.
+TEST (BlockProcessing, PowerOffSilencesTheOutputAndEverythingThatShowsPlaying)
 {
     ProcessorRig rig;
     rig.p().powerOn = false;
     rig.noteOn (60);
     EXPECT_EQ (peak (rig.process()), 0.0f);
-    EXPECT_EQ (rig.p().activeVoices.load(), 1);
-    EXPECT_GT (rig.p().opLevels[0].load(), 0.0f);
+    EXPECT_EQ (rig.p().activeVoices.load(), 0);
+    EXPECT_FALSE (rig.p().keysDown[60].load());
+    for (const auto& level : rig.p().opLevels)
+        ASSERT_EQ (level.load(), 0.0f);
     for (const auto& s : rig.p().scopeBuffer)
         ASSERT_EQ (s.load(), 0.0f);
 
     rig.p().powerOn = true;
     EXPECT_GT (rms (rig.process()), 1e-3);
+    EXPECT_EQ (rig.p().activeVoices.load(), 1);
+    EXPECT_TRUE (rig.p().keysDown[60].load());
+    EXPECT_GT (rig.p().opLevels[0].load(), 0.0f);
 }
 
 TEST (BlockProcessing, PublishesScopeKeysVoicesAndLoad)

@@ -111,7 +111,7 @@ TEST (LockDiscipline, NoHostOrEditorCallRunsWhileTheMessageDataLockIsHeld)
         { "loadVoice", [&] { p.loadVoice (syxtest::voice (4)); } },
         { "commitVoiceEdit", [&] { p.commitVoiceEdit(); } },
         { "setStatus", [&] { p.setStatus ("Hello"); } },
-        { "selectSavedUserPreset", [&] { p.selectSavedUserPreset (temp.dir.getChildFile ("x.json"), "X"); } },
+        { "selectSavedUserPreset", [&] { p.selectSavedUserPreset (temp.dir.getChildFile ("x.json"), "X", "X"); } },
         { "the analysis and its completion", [&] {
               p.analyzeAudioAsync (wav);
               for (int i = 0; i < 400 && p.analyzing.load(); ++i)

@@ -28,11 +28,14 @@ TEST (CommonPage, LaysOutItsFourPanelsTheViewsAndEveryField)
         { page.lfo2Title, R (22, 480, 547, 18) },      { at (11), R (22, 498, 130, 40) },
         { at (15), R (22, 546, 130, 40) },             { at (16), R (601, 46, 112, 40) },
         { at (26), R (845, 146, 112, 40) },            { page.formantTitle, R (1111, 46, 467, 18) },
-        { page.formantRows[0], R (1111, 64, 18, 26) }, { at (27), R (1129, 64, 109, 26) },
-        { at (46), R (1468, 184, 109, 26) },           { page.fmTitle, R (1111, 222, 467, 18) },
-        { page.fmRows[4], R (1111, 360, 18, 26) },     { at (47), R (1129, 240, 109, 26) },
-        { page.carrierTitle, R (1111, 398, 467, 18) }, { at (67), R (1111, 416, 113, 26) },
-        { at (74), R (1462, 446, 113, 26) },
+        // Each matrix has a row of column names under its title, and the
+        // carrier corrections carry their operator labels.
+        { page.formantHeads, R (1111, 64, 467, 14) },  { page.fmHeads, R (1111, 254, 467, 14) },
+        { page.formantRows[0], R (1111, 78, 18, 26) }, { at (27), R (1129, 78, 109, 26) },
+        { at (46), R (1468, 198, 109, 26) },           { page.fmTitle, R (1111, 236, 467, 18) },
+        { page.fmRows[4], R (1111, 388, 18, 26) },     { at (47), R (1129, 268, 109, 26) },
+        { page.carrierTitle, R (1111, 426, 467, 18) }, { at (67), R (1111, 444, 113, 40) },
+        { at (74), R (1462, 490, 113, 40) },
     };
     for (size_t i = 0; i < placed.size(); ++i)
         EXPECT_EQ (placed[i].first, placed[i].second) << "case " << i;

@@ -134,7 +134,7 @@ TEST (OperatorPage, TheButtonsShowOneOperatorOnOneSideWithItsFieldsViewsAndTitle
 
 }
 
-TEST (OperatorPage, PasteWritesTheCopiedOperatorOverTheOneShownOfTheSameKindOnly)
+TEST (OperatorPage, CopyTakesBothSidesOfTheNumberAndPasteWritesTheSideShown)
 {
     PageRig rig;
     qx::fs::Preset preset;
@@ -148,6 +148,7 @@ TEST (OperatorPage, PasteWritesTheCopiedOperatorOverTheOneShownOfTheSameKindOnly
     op2.feg = { -20, 30, 40, 50 };
     op2.fseqTrack = 6;
     preset.voice.nops[1].bandwidth = 77;
+    preset.voice.nops[1].level = 41;
     rig.p().loadPresetData (preset);
     OperatorPage page (rig.p());
     rig.show (page);
@@ -159,28 +160,32 @@ TEST (OperatorPage, PasteWritesTheCopiedOperatorOverTheOneShownOfTheSameKindOnly
     EXPECT_FALSE (rig.p().isModified());
     EXPECT_TRUE (rig.lcd.isEmpty());
 
+    // Copied on the voiced side of operator 2 ...
     page.selectOp (1);
     click (*page.copyButton);
     EXPECT_EQ (rig.lcd.joinIntoString ("|"), "Copied=OP2");
     EXPECT_EQ (rig.voice(), original) << "a copy changes nothing";
 
-    // Onto the other kind: nothing.
+    // ... and pasted on the unvoiced side of operator 5: unvoiced 5 becomes
+    // unvoiced 2, voiced 5 keeps its values.
     page.selectOp (4);
     page.showUnvoiced = true;
     page.rebuildFields();
     click (*page.pasteButton);
-    EXPECT_EQ (rig.voice(), original);
-    EXPECT_FALSE (rig.p().isModified());
+    EXPECT_EQ (rig.voice().nops[4], original.nops[1]);
+    for (const auto& slot : changedSlots (original, rig.voice()))
+        EXPECT_EQ (slot.rfind ("nops[4].", 0), 0u) << slot;
+    EXPECT_TRUE (rig.p().isModified());
+    EXPECT_EQ (rig.lcd[rig.lcd.size() - 1], "Pasted=OP5");
 
-    // Onto the same kind: every value of operator 2 and nothing else.
+    // The voiced side of the same number takes the voiced operator.
+    const auto afterUnvoiced = rig.voice();
     page.showUnvoiced = false;
     page.rebuildFields();
     click (*page.pasteButton);
     EXPECT_EQ (rig.voice().ops[4], original.ops[1]);
-    for (const auto& slot : changedSlots (original, rig.voice()))
+    for (const auto& slot : changedSlots (afterUnvoiced, rig.voice()))
         EXPECT_EQ (slot.rfind ("ops[4].", 0), 0u) << slot;
-    EXPECT_TRUE (rig.p().isModified());
-    EXPECT_EQ (rig.lcd[rig.lcd.size() - 1], "Pasted=OP5");
     EXPECT_EQ (page.fields[0]->valueText(), "frmt") << "the fields show the pasted values";
 
     // The copy keeps the values it took, whatever happens to the operator
@@ -190,14 +195,6 @@ TEST (OperatorPage, PasteWritesTheCopiedOperatorOverTheOneShownOfTheSameKindOnly
     rig.p().loadPresetData (qx::fs::Preset {});
     click (*page.pasteButton);
     EXPECT_EQ (rig.voice().ops[1], original.ops[1]);
-
-    // The unvoiced side copies and pastes unvoiced operators.
-    page.showUnvoiced = true;
-    page.rebuildFields();
-    click (*page.copyButton);
-    page.selectOp (6);
-    click (*page.pasteButton);
-    EXPECT_EQ (rig.voice().nops[6], rig.voice().nops[1]);
 }
 
 TEST (OperatorPage, TheFrontPanelsCursorWalksTheShownOperatorsActiveFieldsInTableOrder)

@@ -1,5 +1,6 @@
 #include "PerformPageControls.h"
 #include "PresetRig.h"
+#include "editor/support/EditorUnderTest.h"
 #include "editor/widgets/ParamBox.h"
 #include "editor/pages/views/FseqView.h"
 #include "support/TestSequences.h"
@@ -92,7 +93,7 @@ TEST (PlayPage, OperatorCardsShowFormFrequencyAndTwoMeters)
     page.timerCallback();
     EXPECT_FLOAT_EQ (page.meters[1], levels[1]);
 
-    // A move of 0.003 or less is not worth a repaint.
+    // A move of less than a pixel is not worth a repaint.
     rig.p().opLevels[0].store (0.998f);
     page.timerCallback();
     EXPECT_FLOAT_EQ (page.meters[0], 1.0f);
@@ -123,6 +124,38 @@ TEST (PlayPage, OperatorCardsShowFormFrequencyAndTwoMeters)
     EXPECT_LT (fillAt (1).getBrightness(), fillAt (0).getBrightness());
     EXPECT_GT (fillAt (1).getBrightness(), juce::Colour (qx::fs::ui::col::panel).getBrightness());
     EXPECT_EQ (argb (fillAt (2)), argb (fillAt (0))) << "on the sequence: not dimmed";
+}
+
+// A note fading out leaves a short bar whose last steps are tiny in level
+// but whole pixels on screen: it must still empty when the sound ends.
+TEST (PlayPage, MetersEmptyWhenTheSoundEnds)
+{
+    PlayPageRig rig;
+    auto& page = *rig.page;
+    auto& counter = RepaintCounter::attachTo (page);
+    const auto tick = [&] (float level) {
+        counter.count = 0;
+        rig.p().opLevels[4].store (level);
+        rig.p().opLevels[12].store (level);
+        page.timerCallback();
+        return counter.count > 0;
+    };
+
+    EXPECT_TRUE (tick (0.0015f)); // about -56 dB: a bar of 4 pixels
+    EXPECT_FLOAT_EQ (page.meters[4], 0.0015f);
+    EXPECT_FALSE (tick (0.00151f)) << "the bar did not move by a pixel";
+    EXPECT_TRUE (tick (0.0f)) << "silence empties the bar";
+    EXPECT_FLOAT_EQ (page.meters[4], 0.0f);
+    EXPECT_FLOAT_EQ (page.meters[12], 0.0f);
+    EXPECT_FALSE (tick (0.0f));
+
+    // Two pixels up from silence are drawn, and go again.
+    EXPECT_TRUE (tick (std::pow (10.0f, -58.0f / 20.0f)));
+    page.setCachedComponentImage (nullptr); // paints again
+    EXPECT_GE (meterColumns (render (page), page.cardAreas[4], 18, qx::fs::ui::col::green), 1);
+    rig.p().opLevels[4].store (0.0f);
+    page.timerCallback();
+    EXPECT_EQ (meterColumns (render (page), page.cardAreas[4], 18, qx::fs::ui::col::green), 0);
 }
 
 TEST (PlayPage, TheSequenceMenuNamesTheCurrentSequenceAndChoosesFromTheLibrary)

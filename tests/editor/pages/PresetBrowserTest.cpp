@@ -19,6 +19,14 @@ void writeThreeUserPresets (const UserPresetFolder& files)
     files.write ("c.json", R"({"name": "charlie"})");
 }
 
+// Whether the whole of a row lies inside the list's visible area.
+bool rowInView (qx::fs::ui::PlayPage& page, int row)
+{
+    const auto* view = page.presetList.getViewport();
+    const int h = page.presetList.getRowHeight(), top = view->getViewPositionY();
+    return row * h >= top && (row + 1) * h <= top + view->getViewHeight();
+}
+
 } // namespace
 
 TEST (PresetBrowser, ListsTheFactoryPresetsThenTheUserPresetsInOrder)
@@ -119,13 +127,12 @@ TEST (PresetBrowser, ArrowsStepThroughTheFilteredListAndWrapAround)
     auto& prev = rig.button ("<");
     auto& next = rig.button (">");
 
-    // "<" on the first row loads the last; the list selects it without
-    // scrolling to it.
+    // "<" on the first row loads the last; the list selects it and shows it.
     rig.click (prev);
     EXPECT_EQ (rig.p().getCurrentProgram(), 34);
     EXPECT_EQ (rig.p().getPresetName(), "charlie");
     EXPECT_EQ (rig.page->presetList.getSelectedRow(), 34);
-    EXPECT_EQ (rig.page->presetList.getViewport()->getViewPositionY(), 0);
+    EXPECT_TRUE (rowInView (*rig.page, 34));
     rig.click (next);
     EXPECT_EQ (rig.p().getCurrentProgram(), 0);
     EXPECT_EQ (rig.fseqRef(), "Quenloft");
@@ -152,6 +159,67 @@ TEST (PresetBrowser, ArrowsStepThroughTheFilteredListAndWrapAround)
     rig.click (next);
     EXPECT_EQ (rig.p().getPresetName(), "Formant Scratch");
     EXPECT_EQ (rig.fseqRef(), "One Two");
+}
+
+// The keyboard chooses as the mouse does: the highlight never rests on a
+// preset that is not playing.
+TEST (PresetBrowser, KeysThatMoveTheHighlightLoadItsPresetAndReturnLoadsItAgain)
+{
+    PlayPageRig rig;
+    auto& list = rig.page->presetList;
+    const auto press = [&list] (int key) { return list.keyPressed (juce::KeyPress (key)); };
+    const auto programs = rig.p().copyPrograms();
+    const int last = (int) programs.size() - 1;
+
+    struct Step
+    {
+        int key, program;
+    };
+    const Step steps[] {
+        { juce::KeyPress::downKey, 1 }, { juce::KeyPress::downKey, 2 }, { juce::KeyPress::upKey, 1 },
+        { juce::KeyPress::endKey, last }, { juce::KeyPress::homeKey, 0 }, { juce::KeyPress::pageDownKey, -1 },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.key);
+        const int loadsBefore = rig.loads;
+        EXPECT_TRUE (press (step.key));
+        const int program = step.program >= 0 ? step.program : list.getSelectedRow();
+        EXPECT_GT (program, step.program >= 0 ? -1 : 0) << "a page down moves on";
+        EXPECT_EQ (rig.p().getCurrentProgram(), program);
+        EXPECT_EQ (rig.p().getPresetName(), programs[(size_t) program].name);
+        EXPECT_EQ (list.getSelectedRow(), program);
+        EXPECT_TRUE (rowInView (*rig.page, program));
+        EXPECT_EQ (rig.loads, loadsBefore + 1);
+    }
+
+    // At the top, up moves nothing and loads nothing.
+    press (juce::KeyPress::homeKey);
+    const int loadsAtTop = rig.loads;
+    press (juce::KeyPress::upKey);
+    EXPECT_EQ (rig.loads, loadsAtTop);
+
+    // Return loads the highlighted preset again, as a click on it does:
+    // edits made since are dropped.
+    rig.p().editVoiceWith ([] (qx::fs::VoiceData& v) { return ++v.feedback > 0; });
+    ASSERT_TRUE (rig.p().isModified());
+    EXPECT_TRUE (press (juce::KeyPress::returnKey));
+    EXPECT_EQ (rig.loads, loadsAtTop + 1);
+    EXPECT_FALSE (rig.p().isModified());
+}
+
+// A change of program from elsewhere (the panel, the host) brings its row
+// into view.
+TEST (PresetBrowser, TheListKeepsTheCurrentPresetInView)
+{
+    PlayPageRig rig;
+    const int last = rig.p().getNumPrograms() - 1;
+    for (const int program : { last, 0, last / 2, last })
+    {
+        rig.p().setCurrentProgram (program);
+        EXPECT_EQ (rig.page->presetList.getSelectedRow(), program);
+        EXPECT_TRUE (rowInView (*rig.page, program)) << program;
+    }
 }
 
 TEST (PresetBrowser, AnEmptyUserListShowsNothingAndTheArrowsDoNothing)

@@ -1,4 +1,5 @@
 #include "PresetRig.h"
+#include "editor/support/EditorUnderTest.h"
 #include "core/fs1r/FseqCodec.h"
 #include "core/model/HostParams.h"
 #include "core/preset/PresetFile.h"
@@ -92,6 +93,7 @@ TEST (PresetSave, WritesWhatThePresetReaderReadsBackAndSelectsTheNewProgram)
     EXPECT_EQ (rig.p().getCurrentProgram(), 33);
     EXPECT_EQ (rig.page->presetList.getSelectedRow(), 33);
     EXPECT_EQ (rig.p().getPresetName(), "My Riff 2024");
+    EXPECT_EQ (rig.p().copyEditVoice(), renamed) << "the voice is named as saved";
     EXPECT_FALSE (rig.p().isModified());
     EXPECT_EQ (rig.loads, 2);
 
@@ -109,6 +111,29 @@ TEST (PresetSave, WritesWhatThePresetReaderReadsBackAndSelectsTheNewProgram)
     const auto again = readPresetFile (file);
     EXPECT_TRUE (again.fseq.isEmpty());
     EXPECT_EQ (again.fseqData, qx::fs::fseqFromBase64 (qx::fs::fseqToBase64 (testSequence ("Speech", 40, 3, 30))));
+}
+
+// After a save, an import or a bank row, the name field, the LCD and the
+// pages name the voice that plays.
+TEST (PresetSave, TheEditorNamesTheSavedOrImportedVoiceEverywhere)
+{
+    UserPresetFolder files;
+    EditorUnderTest t;
+    auto& e = t.e();
+    e.showPage (1);
+    ASSERT_TRUE (saveUserPreset (t.p(), "Brand New Lead"));
+    EXPECT_EQ (e.voicePage.nameEditor.getText(), "Brand New ");
+    EXPECT_EQ (e.rack.lcdLine1(), "P033 Brand New Lead");
+
+    e.showPage (7);
+    qx::fs::VoiceData imported;
+    imported.name = "Quick Save";
+    t.p().importedVoices = { imported };
+    e.utilityPage.refresh();
+    e.utilityPage.listBoxItemClicked (0, Mouse (e.utilityPage).event ({}, 0));
+    EXPECT_EQ (e.rack.lcdLine1(), "P--- Quick Save");
+    e.showPage (1);
+    EXPECT_EQ (e.voicePage.nameEditor.getText(), "Quick Save");
 }
 
 TEST (PresetSave, NamesStayInsideTheUserPresetFolder)

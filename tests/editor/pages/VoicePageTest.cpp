@@ -280,6 +280,42 @@ TEST (VoicePage, TheNameTakesWhatTheBulkCarriesAndEveryKeystrokeIsAnEdit)
     EXPECT_EQ (rig.voice().name, "Sixteen chars ok") << "showing it changes nothing";
 }
 
+// A preset loaded while the name is being typed (PART +/-, the host, a
+// drop): the typing ends, what was typed goes, and the next keystroke
+// renames nothing.
+TEST (VoicePage, ALoadWhileTheNameIsTypedEndsTheTypingAndDropsTheText)
+{
+    SKIP_UNLESS_X_DESKTOP();
+    EditorUnderTest t;
+    auto& e = t.e();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    pumpMessages (30);
+    e.showPage (1);
+    auto& name = e.voicePage.nameEditor;
+    name.grabKeyboardFocus();
+    pumpMessages (10);
+    ASSERT_TRUE (name.hasKeyboardFocus (true));
+
+    name.selectAll();
+    name.insertTextAtCaret ("Half");
+    pumpMessages (5);
+    ASSERT_EQ (t.p().copyEditVoice().name, "Half");
+
+    t.p().setCurrentProgram (4);
+    const auto loaded = t.p().copyEditVoice();
+    EXPECT_FALSE (name.hasKeyboardFocus (true));
+    EXPECT_EQ (name.getText().toStdString(), loaded.name);
+    EXPECT_FALSE (t.p().isModified());
+
+    // A key typed now reaches no name.
+    e.getPeer()->handleKeyPress (juce::KeyPress ('x', {}, 'x'));
+    pumpMessages (10);
+    EXPECT_EQ (t.p().copyEditVoice(), loaded);
+    EXPECT_FALSE (t.p().isModified());
+    e.removeFromDesktop();
+}
+
 TEST (VoicePage, ThePickerSetsTheAlgorithmAndCloses)
 {
     SKIP_UNLESS_X_DESKTOP();
@@ -330,6 +366,7 @@ TEST (VoicePage, APickAfterThePageHasGoneWritesNothing)
 {
     SKIP_UNLESS_X_DESKTOP();
     PageRig rig;
+    rig.p().loadPresetData (qx::fs::Preset {}); // nothing changed yet
     auto page = std::make_unique<VoicePage> (rig.p());
     rig.show (*page);
     page->pick();

@@ -20,7 +20,9 @@ juce::Image expectedKnob (const RackRig& rig, const RackView::Knob& k, int frame
     juce::Image image (juce::Image::ARGB, rig.rack->getWidth(), rig.rack->getHeight(), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) rig.rack->getWidth() / (a.width * 0.5f)));
-    g.drawImage (a.background, { 0.0f, 0.0f, a.width * 0.5f, a.height * 0.5f });
+    // The version of the photo the panel draws at this scale.
+    g.drawImage (a.backgroundFor (0.5f * g.getInternalContext().getPhysicalPixelScaleFactor()),
+                 { 0.0f, 0.0f, a.width * 0.5f, a.height * 0.5f });
     Assets::draw (g, k.big ? a.knobBig : a.knobSmall,
                   { (k.x - a.x0) * a.pxmm * 0.5f, (k.y - a.y0) * a.cosT * a.pxmm * 0.5f }, frame);
     return image;

@@ -1,7 +1,10 @@
 #include "editor/support/EditorUnderTest.h"
+#include "editor/support/Mouse.h"
 #include "support/TestSequences.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using vorel::test::EditorUnderTest;
 
@@ -15,6 +18,15 @@ struct Commands : testing::Test
     VORELEditor& e() { return t.e(); }
     VORELProcessor& p() { return t.p(); }
     void press (const char* id) { e().rack.onButton (id); }
+
+    // One 512-sample block through the processor (prepared by the test);
+    // the output's peak.
+    float render()
+    {
+        block.clear();
+        p().processBlock (block, none);
+        return block.getMagnitude (0, 0, 512);
+    }
 
     // The flash on line 2: title and value, blanks trimmed.
     std::pair<juce::String, juce::String> flashed()
@@ -34,6 +46,8 @@ struct Commands : testing::Test
     }
 
     EditorUnderTest t;
+    juce::AudioBuffer<float> block { 2, 512 };
+    juce::MidiBuffer none;
 };
 } // namespace
 
@@ -209,30 +223,38 @@ TEST_F (Commands, ValueChangesTheFieldUnderTheCursorAndLeavesOneMark)
     EXPECT_EQ (flashed().second, field->valueText());
 }
 
-TEST_F (Commands, PagesWithoutStopsIgnoreCursorValueAndEnter)
+TEST_F (Commands, PagesWithoutFieldsSayItOnTheLcdForCursorValueEnterAndTheDataKnobs)
 {
-    e().showPage (7);
-    if (! e().pages[7]->cursorFields().empty())
-        GTEST_SKIP() << "the Utility page has value fields of its own now";
-    e().rack.flashUntil = 0;
-    for (const char* id : { "cur_up", "cur_dn", "val_up", "val_dn", "enter" })
-        press (id);
-    e().onDataKnob (3, 5);
-    EXPECT_EQ (e().rack.flashUntil, 0u);
-    EXPECT_EQ (e().cursorIndex, 0);
-    EXPECT_FALSE (p().isModified());
+    int pagesWithout = 0;
+    for (int page = 0; page < VORELEditor::numPages; ++page)
+    {
+        e().showPage (page);
+        if (! e().pages[(size_t) page]->cursorFields().empty())
+            continue;
+        ++pagesWithout;
+        const auto expected = ("NO FIELDS ON " + e().tabs[(size_t) page].getButtonText().toUpperCase()).paddedRight (' ', 24);
+        const std::vector<std::pair<juce::String, std::function<void()>>> keys {
+            { "cur_up", [this] { press ("cur_up"); } },   { "cur_dn", [this] { press ("cur_dn"); } },
+            { "val_up", [this] { press ("val_up"); } },   { "val_dn", [this] { press ("val_dn"); } },
+            { "enter", [this] { press ("enter"); } },     { "cursor knob", [this] { e().rack.onDataStep (2, 1); } },
+            { "value knob", [this] { e().rack.onDataStep (3, -2); } },
+        };
+        for (const auto& [what, key] : keys)
+        {
+            e().rack.flashUntil = 0;
+            e().rack.flashText.clear();
+            key();
+            EXPECT_EQ (t.shownLine2(), expected) << what << " on page " << page;
+        }
+        EXPECT_EQ (e().cursorIndex, 0);
+        EXPECT_FALSE (p().isModified());
+    }
+    EXPECT_GE (pagesWithout, 1) << "the Play page has no fields";
 }
 
 TEST_F (Commands, PowerOffSilencesAndResetsEveryVoice)
 {
     p().prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer none;
-    const auto render = [&] {
-        block.clear();
-        p().processBlock (block, none);
-        return block.getMagnitude (0, 0, 512);
-    };
 
     p().pushUiEvent (VORELProcessor::UiEvent::noteOn, 60, 100);
     render();
@@ -247,6 +269,74 @@ TEST_F (Commands, PowerOffSilencesAndResetsEveryVoice)
     press ("power_on");
     EXPECT_TRUE (p().powerOn.load());
     p().releaseResources();
+}
+
+// Switched off, the panel and everything that shows playing says so, and a
+// new editor finds the switch where the instrument is.
+TEST_F (Commands, PowerFollowsTheInstrumentAndNothingShowsAsPlayingWhileOff)
+{
+    p().prepareToPlay (48000.0, 512);
+    const auto anyLevel = [&] {
+        for (const auto& level : p().opLevels)
+            if (level.load() > 0.0f)
+                return true;
+        return false;
+    };
+
+    press ("power_off");
+    t.close();
+    t.open();
+    EXPECT_FALSE (e().rack.panelPower) << "the panel shows the instrument on although it is off";
+
+    // A key clicked on the strip while off: not lit, no voice, no level.
+    auto& strip = e().keyboard;
+    vorel::test::Mouse mouse (strip);
+    const auto key = juce::Point<float> (12.0f + 14.5f * (strip.getWidth() - 24.0f) / 36.0f, 50.0f);
+    mouse.down (key);
+    render();
+    render();
+    EXPECT_FALSE (p().keysDown[(size_t) strip.noteAt (key)].load());
+    EXPECT_EQ (p().activeVoices.load(), 0);
+    EXPECT_FALSE (anyLevel());
+    EXPECT_EQ (VORELEditor::meterText (p().activeVoices.load(), 0.0f).upToFirstOccurrenceOf (" ", false, false), "0");
+
+    // Switched on from another editor of the instrument: this panel follows.
+    p().powerOn = true;
+    e().rack.timerCallback();
+    EXPECT_TRUE (e().rack.panelPower);
+    render();
+    EXPECT_TRUE (p().keysDown[(size_t) strip.noteAt (key)].load());
+    EXPECT_GT (p().activeVoices.load(), 0);
+    mouse.up();
+    p().releaseResources();
+}
+
+TEST_F (Commands, LcdLineOneShowsNoProgramNumberForAnImportedVoice)
+{
+    p().setCurrentProgram (0);
+    qx::fs::VoiceData imported;
+    imported.name = "Quick Save";
+    p().loadVoice (imported);
+    EXPECT_EQ (e().rack.lcdLine1(), "P--- Quick Save");
+
+    p().setCurrentProgram (2);
+    EXPECT_TRUE (e().rack.lcdLine1().startsWith ("P003 "));
+}
+
+TEST_F (Commands, APresetStepOverUnsavedChangesSaysWhatWentOnTheStatusRow)
+{
+    p().setCurrentProgram (0);
+    const auto name = p().getPresetName();
+    press ("part_up");
+    EXPECT_TRUE (e().statusText.isEmpty()) << "nothing was changed, nothing went";
+
+    press ("part_dn");
+    p().setValue ("cutoff", 10.0f);
+    EXPECT_TRUE (e().rack.lcdLine1().endsWith ("*")) << "a knob is a change a save keeps";
+    press ("part_up");
+    EXPECT_EQ (e().statusText, "Unsaved changes to " + name + " discarded");
+    EXPECT_GT (e().statusUntil, 0u);
+    EXPECT_FALSE (e().rack.lcdLine1().endsWith ("*"));
 }
 
 TEST_F (Commands, LcdLineOneNamesTheProgramAndMarksAnEdit)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using vorel::test::EditorUnderTest;
 using vorel::test::pumpMessages;
 
@@ -35,8 +37,19 @@ TEST (EditorWindow, OpensAsTheProcessorsEditorOnThePlayPageAtFourFifths)
     ASSERT_NE (limits, nullptr);
     EXPECT_EQ (limits->getMinimumWidth(), 800);
     EXPECT_EQ (limits->getMinimumHeight(), 495);
-    EXPECT_EQ (limits->getMaximumWidth(), 2240);
-    EXPECT_EQ (limits->getMaximumHeight(), 1386);
+    // At most 140 %, and never taller than the screen's free area.
+    EXPECT_LE (limits->getMaximumWidth(), 2240);
+    EXPECT_EQ (limits->getMaximumHeight(), (int) std::lround (limits->getMaximumWidth() * 990.0 / 1600.0));
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        EXPECT_LE (limits->getMaximumHeight(), display->userArea.getHeight());
+        if (display->userArea.getHeight() >= 1400 && display->userArea.getWidth() >= 2250)
+            EXPECT_EQ (limits->getMaximumWidth(), 2240);
+    }
+    else
+    {
+        EXPECT_EQ (limits->getMaximumWidth(), 2240);
+    }
     EXPECT_DOUBLE_EQ (limits->getFixedAspectRatio(), 1600.0 / 990.0);
 
     EXPECT_EQ (e.currentPage, 0);

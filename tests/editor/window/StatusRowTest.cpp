@@ -124,7 +124,8 @@ TEST_F (Status, MetersReadVoicesAndLoadToOneDecimal)
 {
     const std::tuple<int, float, const char*> cases[] {
         { 3, 0.0421f, "3 voices   CPU 4.2 %" },
-        { 1, 0.0f, "1 voices   CPU 0.0 %" },
+        { 1, 0.0f, "1 voice   CPU 0.0 %" },
+        { 0, 0.0f, "0 voices   CPU 0.0 %" },
         { 32, 1.0f, "32 voices   CPU 100.0 %" },
     };
     for (const auto& [voices, load, text] : cases)
@@ -219,6 +220,36 @@ TEST_F (Status, OnlyDropsWithAFileOfAKnownKindAreTaken)
     };
     for (const auto& [files, taken] : cases)
         EXPECT_EQ (e().isInterestedInFileDrag (files), taken) << files.joinIntoString (" ");
+}
+
+// While a file the editor takes hovers over the window, the whole window
+// is framed in green; leaving or dropping takes the frame away.
+TEST_F (Status, AHoveringFileOfAKnownKindShowsTheDropTarget)
+{
+    const auto edge = [this] {
+        const auto image = vorel::test::render (e());
+        return image.getPixelAt (1, image.getHeight() / 2);
+    };
+    const auto green = juce::Colour (qx::fs::ui::col::green);
+    const auto before = edge();
+    ASSERT_NE (vorel::test::argb (before), vorel::test::argb (green));
+
+    e().fileDragEnter ({ "/a/take.wav" }, 10, 10);
+    EXPECT_TRUE (e().dropTarget);
+    EXPECT_EQ (vorel::test::argb (edge()), vorel::test::argb (green));
+    vorel::test::savePicture (vorel::test::render (e()), "drop-target");
+
+    e().fileDragExit ({ "/a/take.wav" });
+    EXPECT_FALSE (e().dropTarget);
+    EXPECT_EQ (vorel::test::argb (edge()), vorel::test::argb (before));
+
+    // A kind the editor does not take shows nothing.
+    e().fileDragEnter ({ "/a/notes.txt" }, 10, 10);
+    EXPECT_FALSE (e().dropTarget);
+
+    e().fileDragEnter ({ "/a/song.mid" }, 10, 10);
+    e().filesDropped ({ "/a/missing-song.mid" }, 10, 10);
+    EXPECT_FALSE (e().dropTarget);
 }
 
 TEST_F (Status, DroppedSysexIsImportedAndListedOnTheUtilityPage)

@@ -160,8 +160,11 @@ TEST (WindowScaling, HostsSizeTheWindowOnlyWithinHalfToOnePointFourInProportion)
 {
     EditorUnderTest t;
     auto& e = t.e();
+    // The largest size: 140 %, or less where the screen is not that tall.
+    const int widest = e.getConstrainer()->getMaximumWidth();
+    const int tallest = e.getConstrainer()->getMaximumHeight();
     const std::pair<juce::Rectangle<int>, juce::Rectangle<int>> cases[] {
-        { { 0, 0, 3000, 3000 }, { 0, 0, 2240, 1386 } },
+        { { 0, 0, 3000, 3000 }, { 0, 0, widest, tallest } },
         { { 0, 0, 100, 60 }, { 0, 0, 800, 495 } },
         { { 0, 0, 1600, 400 }, { 0, 0, 1600, 990 } },
     };
@@ -170,6 +173,15 @@ TEST (WindowScaling, HostsSizeTheWindowOnlyWithinHalfToOnePointFourInProportion)
         e.setBoundsConstrained (asked);
         EXPECT_EQ (e.getBounds(), taken) << asked.toString();
         EXPECT_FLOAT_EQ (e.backdrop.getTransform().mat00, (float) taken.getWidth() / 1600.0f);
+    }
+
+    // Dragged to the full width of a 1920-pixel screen, the window stays on
+    // it: the keyboard strip at the bottom remains in reach.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        e.setBoundsConstrained ({ 0, 0, 1920, 1217 });
+        EXPECT_LE (e.getHeight(), display->userArea.getHeight());
+        EXPECT_LE (e.getWidth(), 1920);
     }
 }
 
