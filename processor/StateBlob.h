@@ -25,9 +25,9 @@ inline constexpr int maxNesting = 8;
 
 // The XML of a blob, or null when it is refused: not longer than 8 bytes or
 // above maxBlobBytes, another magic, a text length of 0 or less, text that is
-// not valid UTF-8, with a document type (or CDATA), nested deeper than maxNesting, not well-formed, or with an
-// attribute twice in one element. A length beyond the data reads only the
-// bytes present.
+// not valid UTF-8, with a document type (or CDATA), nested deeper than
+// maxNesting, not well-formed, or with an attribute twice in one element. A
+// length beyond the data reads only the bytes present.
 std::unique_ptr<juce::XmlElement> parseBlob (const void* data, int sizeInBytes);
 
 using qx::fs::isValidUtf8;
