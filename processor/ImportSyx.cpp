@@ -2,9 +2,11 @@
 
 #include "processor/SysexImport.h"
 
-juce::String VORELProcessor::importSyx (const juce::File& file)
+juce::String VORELProcessor::importSyx (const juce::File& file, bool* failed)
 {
     auto scan = qx::fs::syx::scanSyxFile (file);
+    if (failed != nullptr)
+        *failed = scan.voices.empty() && scan.sequences.empty();
 
     // Each sequence is installed as its bulk comes, so the last one stays.
     for (const auto& seq : scan.sequences)

@@ -179,7 +179,8 @@ TEST (PresetSave, AFailureIsReportedAndKeepsTheSoundItsNameAndAnyOldFile)
     const Case cases[] {
         { "blank name: nothing at all", "   ", "", {}, {} },
         { "no file name in it", "/:/", "Could not save \"/:/\": the name makes no file name", {}, {} },
-        { "folder not creatable", "Pad", "Could not save " + blocker.getChildFile ("Quenloft/VOREL/Presets/Pad.json").getFullPathName(),
+        { "folder not creatable", "Pad", "Could not save " + blocker.getChildFile ("Quenloft/VOREL/Presets/Pad.json").getFullPathName()
+                                                + ": " + blocker.getChildFile ("Quenloft").getFullPathName() + " is a file, not a folder",
           [&] {
               blocker.createDirectory();
               blocker.getChildFile ("Quenloft").replaceWithText ("a file where the folder should be");
@@ -189,7 +190,7 @@ TEST (PresetSave, AFailureIsReportedAndKeepsTheSoundItsNameAndAnyOldFile)
               ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
               blocker.deleteRecursively();
           } },
-        { "disk full", "Old", "Could not save " + folder.getChildFile ("Old.json").getFullPathName(),
+        { "disk full", "Old", "Could not save " + folder.getChildFile ("Old.json").getFullPathName() + ": ",
           [&] {
               rig.files.write ("Old.json", old);
               rlimit small = saved;
@@ -223,7 +224,9 @@ TEST (PresetSave, AFailureIsReportedAndKeepsTheSoundItsNameAndAnyOldFile)
         EXPECT_EQ (status.count, statuses + (c.message.isEmpty() ? 0 : 1));
         if (c.message.isNotEmpty())
         {
-            EXPECT_EQ (rig.p().getStatusMessage(), c.message);
+            EXPECT_TRUE (rig.p().getStatusMessage().startsWith (c.message)) << rig.p().getStatusMessage();
+            EXPECT_GT (rig.p().getStatusMessage().length(), c.message.length()) << "the cause is named";
+            EXPECT_TRUE (rig.p().isStatusFailure());
         }
         EXPECT_TRUE (rig.p().isModified());
         EXPECT_EQ (rig.p().getPresetName(), "Before");
@@ -233,6 +236,58 @@ TEST (PresetSave, AFailureIsReportedAndKeepsTheSoundItsNameAndAnyOldFile)
         EXPECT_EQ (rig.listed(), listed);
         EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 0) << "no file, no temporary left";
     }
+}
+
+// Two names that make one file name, a name longer in bytes than a file
+// name may be, and names of invisible or direction-changing characters.
+TEST (PresetSave, NoSaveReplacesAnotherPresetAndEveryNameFitsAFileName)
+{
+    PlayPageRig rig;
+    const auto folder = rig.files.folder;
+
+    ASSERT_TRUE (saveUserPreset (rig.p(), "Lead: bright"));
+    ASSERT_TRUE (saveUserPreset (rig.p(), "Lead bright"));
+    EXPECT_EQ (readPresetFile (folder.getChildFile ("Lead bright.json")).name, "Lead: bright");
+    EXPECT_EQ (readPresetFile (folder.getChildFile ("Lead bright (2).json")).name, "Lead bright");
+    // Saving either again replaces its own file only.
+    rig.p().setValue ("volume", 0.3f);
+    ASSERT_TRUE (saveUserPreset (rig.p(), "Lead bright"));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.json").size(), 2);
+    EXPECT_TRUE (readPresetFile (folder.getChildFile ("Lead bright (2).json")).params.contains ("volume"));
+    EXPECT_FALSE (readPresetFile (folder.getChildFile ("Lead bright.json")).params.contains ("volume"));
+    // A file that is no preset of ours is not replaced either.
+    rig.files.write ("Pad.json", "not a preset");
+    ASSERT_TRUE (saveUserPreset (rig.p(), "Pad"));
+    EXPECT_EQ (folder.getChildFile ("Pad.json").loadFileAsString(), "not a preset");
+    EXPECT_EQ (readPresetFile (folder.getChildFile ("Pad (2).json")).name, "Pad");
+    EXPECT_EQ (rig.p().getPresetName(), "Pad");
+
+    // 100 CJK characters (300 bytes) and 70 emoji (280 bytes): saved under
+    // a file name cut to whole characters within 255 bytes, the name whole.
+    const auto cjk = juce::String::repeatedString (juce::String::fromUTF8 ("é³"), 100);
+    const auto emoji = juce::String::repeatedString (juce::String::fromUTF8 ("ð¹"), 70);
+    for (const auto& name : { cjk, emoji })
+    {
+        ASSERT_TRUE (saveUserPreset (rig.p(), name)) << rig.p().getStatusMessage();
+        EXPECT_EQ (rig.p().getPresetName(), name);
+        const auto written = juce::File (rig.p().copyPrograms()[(size_t) rig.p().getCurrentProgram()].file);
+        EXPECT_LE (written.getFileName().getNumBytesAsUTF8(), 255u);
+        EXPECT_TRUE (name.startsWith (written.getFileNameWithoutExtension()));
+        EXPECT_EQ (readPresetFile (written).name, name);
+        // The same long name again stays in its file.
+        ASSERT_TRUE (saveUserPreset (rig.p(), name));
+        EXPECT_EQ (juce::File (rig.p().copyPrograms()[(size_t) rig.p().getCurrentProgram()].file), written);
+    }
+
+    // Invisible characters go; a name of nothing else is refused.
+    ASSERT_TRUE (saveUserPreset (rig.p(), juce::String::fromUTF8 ("â®" "Leadâ 2")));
+    EXPECT_EQ (rig.p().getPresetName(), "Lead 2");
+    EXPECT_TRUE (folder.getChildFile ("Lead 2.json").existsAsFile());
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*").size();
+    EXPECT_FALSE (saveUserPreset (rig.p(), juce::String::fromUTF8 ("âââ")));
+    EXPECT_EQ (rig.p().getStatusMessage(), "Could not save: the name has no visible character");
+    EXPECT_TRUE (rig.p().isStatusFailure());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), files);
 }
 
 namespace
