@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace qx::fs;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -98,12 +100,15 @@ TEST_F (SyxExport, FailedWritesAndCancelledDialogsAreNotReportedAsSaved)
                    "Could not save v.syx: no permission to write in " + locked.getFullPathName());
     locked.setReadOnly (false);
 
-    const auto longName = juce::String::repeatedString (juce::String::fromUTF8 ("é³"), 90); // 270 bytes
+    std::string bytes;
+    for (int k = 0; k < 90; ++k)
+        bytes += "\xe9\x9f\xb3";
+    const auto longName = juce::String::fromUTF8 (bytes.data(), (int) bytes.size()); // 270 bytes
     EXPECT_EQ (syx::exportVoice (someVoice(), dir.getChildFile (longName)),
                "Could not save " + longName + ".syx: the file name is too long (274 bytes; at most 255)");
 
     failed = true;
-    EXPECT_EQ (syx::exportVoice (someVoice(), dir.getChildFile ("fine")), "Voice saved: fine.syx");
+    EXPECT_EQ (syx::exportVoice (someVoice(), dir.getChildFile ("fine"), &failed), "Voice saved: fine.syx");
     EXPECT_FALSE (failed);
 
     EXPECT_EQ (syx::exportVoice (someVoice(), juce::File()), "");

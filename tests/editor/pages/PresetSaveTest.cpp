@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 #include <cstdlib>
 #include <sys/resource.h>
 
@@ -264,8 +265,14 @@ TEST (PresetSave, NoSaveReplacesAnotherPresetAndEveryNameFitsAFileName)
 
     // 100 CJK characters (300 bytes) and 70 emoji (280 bytes): saved under
     // a file name cut to whole characters within 255 bytes, the name whole.
-    const auto cjk = juce::String::repeatedString (juce::String::fromUTF8 ("é³"), 100);
-    const auto emoji = juce::String::repeatedString (juce::String::fromUTF8 ("ð¹"), 70);
+    const auto repeated = [] (const char* utf8, int times) {
+        std::string bytes;
+        for (int k = 0; k < times; ++k)
+            bytes += utf8;
+        return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+    };
+    const auto cjk = repeated ("\xe9\x9f\xb3", 100);
+    const auto emoji = repeated ("\xf0\x9f\x8e\xb9", 70);
     for (const auto& name : { cjk, emoji })
     {
         ASSERT_TRUE (saveUserPreset (rig.p(), name)) << rig.p().getStatusMessage();
@@ -280,11 +287,11 @@ TEST (PresetSave, NoSaveReplacesAnotherPresetAndEveryNameFitsAFileName)
     }
 
     // Invisible characters go; a name of nothing else is refused.
-    ASSERT_TRUE (saveUserPreset (rig.p(), juce::String::fromUTF8 ("â®" "Leadâ 2")));
+    ASSERT_TRUE (saveUserPreset (rig.p(), juce::String::fromUTF8 ("\xe2\x80\xae" "Lead\xe2\x80\x8b 2")));
     EXPECT_EQ (rig.p().getPresetName(), "Lead 2");
     EXPECT_TRUE (folder.getChildFile ("Lead 2.json").existsAsFile());
     const auto files = folder.findChildFiles (juce::File::findFiles, false, "*").size();
-    EXPECT_FALSE (saveUserPreset (rig.p(), juce::String::fromUTF8 ("âââ")));
+    EXPECT_FALSE (saveUserPreset (rig.p(), juce::String::fromUTF8 ("\xe2\x80\x8b\xe2\x80\x8b\xe2\x80\x8f")));
     EXPECT_EQ (rig.p().getStatusMessage(), "Could not save: the name has no visible character");
     EXPECT_TRUE (rig.p().isStatusFailure());
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), files);
