@@ -14,13 +14,17 @@ namespace
 
 constexpr int maxSuffix = 999;
 constexpr int suffixRoom = 6; // " (999)"
+// The write goes through a hidden temporary file beside the target, named
+// "." + the stem + "_temp" + up to 8 hex digits + ".json" (and a digit or
+// two should that name be taken): it must fit too.
+constexpr int temporaryRoom = 16;
 
 // The framework's legal-file-name characters, without its cut at 128
 // characters, which counts characters where file systems count bytes.
 juce::String fileStem (const juce::String& name)
 {
     const auto legal = cleanName (name).removeCharacters ("\"#@,;:<>*^|?\\/").trimCharactersAtStart (". ");
-    const int room = maxFileNameBytes - suffixRoom - (int) std::strlen (".json");
+    const int room = maxFileNameBytes - suffixRoom - temporaryRoom - (int) std::strlen (".json");
     juce::String stem;
     int bytes = 0;
     for (auto p = legal.getCharPointer(); ! p.isEmpty(); ++p)

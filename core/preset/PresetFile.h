@@ -23,7 +23,8 @@ juce::File userPresetFolder();
 // name cleaned (cleanName), without the characters a file name may not hold
 // and without leading dots and blanks (so neither a hidden file nor ".."),
 // cut to whole characters so that the file name, with room for a " (999)"
-// suffix and ".json", stays within maxFileNameBytes. Two names that clean to
+// suffix and ".json" (and for the name of the temporary file the write goes
+// through), stays within maxFileNameBytes. Two names that clean to
 // one file name ("Lead: bright" and "Lead bright") share this stem; the one
 // saved second gets " (2)", " (3)"... so a save never replaces a file that
 // holds another preset: only a file that holds a preset of the same name, or

@@ -226,7 +226,7 @@ TEST (PresetSave, AFailureIsReportedAndKeepsTheSoundItsNameAndAnyOldFile)
         if (c.message.isNotEmpty())
         {
             EXPECT_TRUE (rig.p().getStatusMessage().startsWith (c.message)) << rig.p().getStatusMessage();
-            EXPECT_GT (rig.p().getStatusMessage().length(), c.message.length()) << "the cause is named";
+            EXPECT_FALSE (rig.p().getStatusMessage().endsWith (": ")) << "the cause is named";
             EXPECT_TRUE (rig.p().isStatusFailure());
         }
         EXPECT_TRUE (rig.p().isModified());
@@ -254,8 +254,11 @@ TEST (PresetSave, NoSaveReplacesAnotherPresetAndEveryNameFitsAFileName)
     rig.p().setValue ("volume", 0.3f);
     ASSERT_TRUE (saveUserPreset (rig.p(), "Lead bright"));
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.json").size(), 2);
-    EXPECT_TRUE (readPresetFile (folder.getChildFile ("Lead bright (2).json")).params.contains ("volume"));
-    EXPECT_FALSE (readPresetFile (folder.getChildFile ("Lead bright.json")).params.contains ("volume"));
+    const auto volumeIn = [&] (const char* file) {
+        return (float) (double) readPresetFile (folder.getChildFile (file)).params.getWithDefault ("volume", -1.0);
+    };
+    EXPECT_FLOAT_EQ (volumeIn ("Lead bright (2).json"), 0.3f);
+    EXPECT_NE (volumeIn ("Lead bright.json"), 0.3f);
     // A file that is no preset of ours is not replaced either.
     rig.files.write ("Pad.json", "not a preset");
     ASSERT_TRUE (saveUserPreset (rig.p(), "Pad"));

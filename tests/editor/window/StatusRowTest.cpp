@@ -132,7 +132,7 @@ TEST_F (Status, FailuresLookDifferentFromSuccess)
     EXPECT_EQ (leftTextColour (e()), 'g');
     p().setStatus ("Could not save v.syx: no permission to write in /x", true);
     EXPECT_EQ (leftTextColour (e()), 'a');
-    savePicture (e().backdrop.createComponentSnapshot ({ 0, statusTop, 1600, 24 }, true, 1.0f), "status_failure", "window");
+    vorel::test::savePicture (e().backdrop.createComponentSnapshot ({ 0, statusTop, 1600, 24 }, true, 1.0f), "status_failure", "window");
     p().setStatus ("Fseq saved: f.syx");
     EXPECT_EQ (leftTextColour (e()), 'g');
 
@@ -162,7 +162,7 @@ TEST (StatusStandalone, NoAudioOutputIsNamedUntilBlocksRun)
     EXPECT_TRUE (e.audioStopped);
     EXPECT_EQ (leftTextColour (e), 'a');
     EXPECT_EQ (VORELEditor::noAudioText(), "No audio output: open Options > Audio/MIDI Settings");
-    savePicture (e.createComponentSnapshot (e.getLocalBounds()), "standalone_no_audio", "window");
+    vorel::test::savePicture (e.createComponentSnapshot (e.getLocalBounds()), "standalone_no_audio", "window");
 
     // A message still shows over it for its five seconds.
     t.p().setStatus ("Voice saved: v.syx");
