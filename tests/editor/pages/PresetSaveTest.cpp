@@ -1,6 +1,7 @@
 #include "PresetRig.h"
 #include "core/fs1r/FseqCodec.h"
 #include "core/model/HostParams.h"
+#include "core/model/JsonParse.h"
 #include "core/preset/PresetFile.h"
 #include "editor/pages/PresetSave.h"
 #include "editor/support/Pictures.h"
@@ -27,7 +28,10 @@ namespace
 
 qx::fs::Preset readPresetFile (const juce::File& file)
 {
-    return qx::fs::presetFromJson (juce::JSON::parse (file.loadFileAsString()));
+    // The instrument's own reader: the framework's would garble a name
+    // beyond the Basic Multilingual Plane (it reads each half of a
+    // surrogate pair as a character of its own).
+    return qx::fs::presetFromJson (qx::fs::json::parse (file.loadFileAsString()));
 }
 
 // The sound as a user leaves it before saving: a factory program with an
@@ -284,6 +288,8 @@ TEST (PresetSave, NoSaveReplacesAnotherPresetAndEveryNameFitsAFileName)
         EXPECT_LE (written.getFileName().getNumBytesAsUTF8(), 255u);
         EXPECT_TRUE (name.startsWith (written.getFileNameWithoutExtension()));
         EXPECT_EQ (readPresetFile (written).name, name);
+        rig.p().setCurrentProgram (rig.p().getCurrentProgram()); // read back from the file
+        EXPECT_EQ (rig.p().getPresetName(), name);
         // The same long name again stays in its file.
         ASSERT_TRUE (saveUserPreset (rig.p(), name));
         EXPECT_EQ (juce::File (rig.p().copyPrograms()[(size_t) rig.p().getCurrentProgram()].file), written);
