@@ -17,6 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #include <memory>
 #include <vector>
 
@@ -39,12 +42,14 @@ struct Folders
         std::vector<float> values;
         for (const auto& row : qx::fs::hostParams())
             values.push_back (row.def);
+        // One preset's text, written 2,000 times under other names.
+        const auto seq = vorel::test::testSequence ("Spoken", 512, 0, 511);
+        const auto text = qx::fs::presetFileText (
+            qx::fs::makeUserPreset ("Bench preset NAME", qx::fs::VoiceData(), values.data(), {}, seq));
         for (int i = 0; i < presetCount; ++i)
         {
             const auto name = "Bench preset " + juce::String (i).paddedLeft ('0', 4);
-            const auto seq = vorel::test::testSequence ("Spoken", 512, 0, 511);
-            const auto preset = qx::fs::makeUserPreset (name, qx::fs::VoiceData(), values.data(), {}, seq);
-            qx::fs::writePresetFile (folder.getChildFile (name + ".json"), preset);
+            folder.getChildFile (name + ".json").replaceWithText (text.replace ("Bench preset NAME", name));
         }
     }
     ~Folders() { root.deleteRecursively(); }
@@ -61,9 +66,15 @@ void useConfig (const juce::File& config)
     ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
 }
 
+// Live heap bytes: the sanitizer's allocator keeps its own count (glibc's
+// would stay at zero under it).
 double heapInUse()
 {
+   #if defined(__SANITIZE_ADDRESS__)
+    return (double) __sanitizer_get_current_allocated_bytes();
+   #else
     return (double) mallinfo2().uordblks;
+   #endif
 }
 
 void startInstance (benchmark::State& state, const juce::File& config)
