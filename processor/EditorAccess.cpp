@@ -2,6 +2,7 @@
 
 #include "core/model/HostParams.h"
 
+#include <algorithm>
 #include <cmath>
 
 qx::fs::VoiceData VORELProcessor::copyEditVoice() const
@@ -102,24 +103,67 @@ juce::String VORELProcessor::getStatusMessage() const
     return statusMessage;
 }
 
-void VORELProcessor::setStatus (const juce::String& message)
+bool VORELProcessor::isStatusFailure() const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    return statusFailure;
+}
+
+void VORELProcessor::setStatus (const juce::String& message, bool failure)
 {
     {
         const juce::ScopedLock lock (messageDataLock);
         statusMessage = message;
+        statusFailure = failure;
     }
     notifyUi (onStatus);
+}
+
+juce::File VORELProcessor::getLastFolder (const juce::String& kind) const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    const auto path = lastFolders[kind];
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+void VORELProcessor::setLastFolder (const juce::String& kind, const juce::File& folder)
+{
+    const juce::ScopedLock lock (messageDataLock);
+    lastFolders.set (kind, folder.getFullPathName());
+}
+
+juce::StringPairArray VORELProcessor::copyLastFolders() const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    return lastFolders;
+}
+
+juce::StringArray VORELProcessor::copyUnreadablePresets() const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    return unreadablePresets;
 }
 
 void VORELProcessor::selectSavedUserPreset (const juce::File& written, const juce::String& name,
                                             const std::string& voiceName)
 {
-    rescanUserPresets();
+    // Saving never reads the folder again: with thousands of presets that
+    // would stall the editor. The entry goes where a scan would put it.
+    const auto path = written.getFullPathName();
     {
         const juce::ScopedLock lock (messageDataLock);
-        for (int i = 0; i < (int) programs.size(); ++i)
-            if (programs[(size_t) i].file.equalsIgnoreCase (written.getFullPathName()))
-                currentProgram = i;
+        auto at = std::find_if (programs.begin(), programs.end(), [&] (const PresetEntry& e) {
+            return ! e.factory && e.file.equalsIgnoreCase (path);
+        });
+        if (at == programs.end())
+        {
+            at = std::find_if (programs.begin(), programs.end(), [&] (const PresetEntry& e) {
+                return ! e.factory && e.file.compareIgnoreCase (path) > 0;
+            });
+            at = programs.insert (at, PresetEntry { name, "User", {}, false, path });
+        }
+        at->name = name;
+        currentProgram = (int) std::distance (programs.begin(), at);
         modified = false;
         programVoice = true;
         setPresetName (name);

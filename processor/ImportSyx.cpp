@@ -3,9 +3,12 @@
 #include "processor/PoolJob.h"
 #include "processor/SysexImport.h"
 
-juce::String VORELProcessor::importSyx (const juce::File& file)
+juce::String VORELProcessor::importSyx (const juce::File& file, bool* failed)
 {
-    return installImport (qx::fs::syx::scanSyxFile (file));
+    auto scan = qx::fs::syx::scanSyxFile (file);
+    if (failed != nullptr)
+        *failed = scan.voices.empty() && scan.sequences.empty();
+    return installImport (std::move (scan));
 }
 
 void VORELProcessor::importSyxAsync (const juce::File& file, std::function<void()> finished)
@@ -13,7 +16,7 @@ void VORELProcessor::importSyxAsync (const juce::File& file, std::function<void(
     // Refused at once, without a trip to the worker: nothing to read.
     if (const auto refusal = qx::fs::syx::sizeRefusal (file); refusal.isNotEmpty())
     {
-        setStatus (refusal);
+        setStatus (refusal, true);
         if (finished)
             finished();
         return;
@@ -33,7 +36,8 @@ void VORELProcessor::importSyxAsync (const juce::File& file, std::function<void(
                                       auto* p = self.get();
                                       if (p == nullptr)
                                           return;
-                                      p->setStatus (p->installImport (std::move (scan)));
+                                      const bool failed = scan.voices.empty() && scan.sequences.empty();
+                                      p->setStatus (p->installImport (std::move (scan)), failed);
                                       if (finished)
                                           finished();
                                   });

@@ -2,6 +2,7 @@
 
 #include "core/fs1r/FseqCodec.h"
 #include "core/model/JsonParse.h"
+#include "core/model/NameText.h"
 #include "core/preset/PresetFile.h"
 #include "processor/ResourceBundle.h"
 
@@ -9,10 +10,6 @@
 
 namespace
 {
-
-// A real preset with its own 512-frame sequence is about 50 kB; anything far
-// beyond that is not a preset and is not read at all.
-constexpr juce::int64 maxUserPresetBytes = 1 << 20;
 
 // "p01_..._json" and "f01_..._json": a letter, two digits, a JSON resource.
 juce::StringArray resourcesOfKind (const ResourceBundle& resources, juce::juce_wchar letter)
@@ -67,7 +64,8 @@ std::vector<VORELProcessor::PresetEntry> VORELProcessor::readFactoryPresets (con
     return entries;
 }
 
-std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const juce::File& folder)
+std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const juce::File& folder,
+                                                                          juce::StringArray* unreadable)
 {
     std::vector<PresetEntry> entries;
     if (! folder.isDirectory())
@@ -78,14 +76,21 @@ std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const 
         return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
     });
 
+    // Only the names are read, and only as far as each file's "name": a
+    // folder of thousands of presets lists quickly and takes no memory for
+    // presets nobody loads.
+    entries.reserve ((size_t) files.size());
     for (const auto& file : files)
     {
-        if (file.getSize() > maxUserPresetBytes)
+        const auto head = qx::fs::readPresetHead (file);
+        if (head.problem.isNotEmpty())
+        {
+            if (unreadable != nullptr)
+                unreadable->add (file.getFileName() + ": " + head.problem);
             continue;
-        const auto json = qx::fs::json::parse (file.loadFileAsString());
-        if (json.getDynamicObject() == nullptr && ! json.isArray())
-            continue;
-        entries.push_back ({ textOf (json, "name", file.getFileNameWithoutExtension()), "User", json, false,
+        }
+        auto name = qx::fs::cleanName (head.name);
+        entries.push_back ({ name.isNotEmpty() ? name : file.getFileNameWithoutExtension(), "User", {}, false,
                              file.getFullPathName() });
     }
     return entries;
@@ -95,9 +100,11 @@ void VORELProcessor::rescanUserPresets()
 {
     // The files are read before the lock is taken: a host thread asking for
     // a program name does not wait for the disk.
-    auto user = readUserPresets (qx::fs::userPresetFolder());
+    juce::StringArray unreadable;
+    auto user = readUserPresets (qx::fs::userPresetFolder(), &unreadable);
 
     const juce::ScopedLock lock (messageDataLock);
+    unreadablePresets = unreadable;
     programs.erase (std::remove_if (programs.begin(), programs.end(), [] (const PresetEntry& e) { return ! e.factory; }),
                     programs.end());
     for (auto& entry : user)

@@ -1,6 +1,7 @@
 #include "processor/VORELProcessor.h"
 
 #include "core/model/HostParams.h"
+#include "core/preset/PresetFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,11 +45,24 @@ int VORELProcessor::getCurrentProgram()
 void VORELProcessor::setCurrentProgram (int index)
 {
     juce::var data;
+    juce::String file;
     {
         const juce::ScopedLock lock (messageDataLock);
         if (index < 0 || index >= (int) programs.size())
             return;
         data = programs[(size_t) index].data;
+        file = programs[(size_t) index].file;
+    }
+    // A user preset is read now: its file may have changed, or turn out
+    // broken past the name the list read.
+    if (file.isNotEmpty())
+    {
+        const juce::File preset (file);
+        if (const auto read = qx::fs::readPresetFile (preset, data); read.failed())
+        {
+            setStatus ("Could not load " + preset.getFileName() + ": " + read.getErrorMessage(), true);
+            return;
+        }
     }
     // Loading asks no question; the status row says what went.
     const bool discarding = isModified();

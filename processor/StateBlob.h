@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/Utf8.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -23,14 +25,16 @@ inline constexpr int maxNesting = 8;
 
 // The XML of a blob, or null when it is refused: not longer than 8 bytes or
 // above maxBlobBytes, another magic, a text length of 0 or less, text that is
-// not valid UTF-8, nested deeper than maxNesting, not well-formed, or with an
-// attribute twice in one element. A length beyond the data reads only the
-// bytes present.
+// not valid UTF-8, with a document type (or CDATA), nested deeper than
+// maxNesting, not well-formed, or with an attribute twice in one element. A
+// length beyond the data reads only the bytes present.
 std::unique_ptr<juce::XmlElement> parseBlob (const void* data, int sizeInBytes);
 
-// Strict UTF-8 (RFC 3629): no overlong forms, surrogates or values beyond
-// U+10FFFF, and no sequence cut off at the end.
-bool isValidUtf8 (const char* text, std::size_t size) noexcept;
+using qx::fs::isValidUtf8;
+
+// Whether the text holds "<!" other than at the start of a comment: a
+// document type with its declarations, or a CDATA section.
+bool declaresDocumentType (const char* text, std::size_t size) noexcept;
 
 // The deepest element nesting of an XML text, found by a scan that stops as
 // soon as it passes `limit` (then it returns limit + 1); -1 when the text

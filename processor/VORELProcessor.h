@@ -46,7 +46,8 @@ public:
     {
         juce::String name;
         juce::String category; // "User" for user presets
-        juce::var data;        // the whole parsed preset, read again at every load
+        juce::var data;        // the whole parsed factory preset; undefined for a user
+                               // preset, whose file is read at every load
         bool factory = false;
         juce::String file;     // full path of a user preset; empty for factory ones
     };
@@ -147,16 +148,30 @@ public:
     juce::String getPresetName() const;
     void setPresetName (const juce::String& name);
     juce::String getStatusMessage() const;
+    // Whether the status message tells of a failure (shown in a warning
+    // colour) rather than of something done.
+    bool isStatusFailure() const;
     // Sets the status message and announces it (onStatus).
-    void setStatus (const juce::String& message);
-    // After a user preset was written to file: rescans the user presets, names
-    // the preset, clears the modified flag, selects the program read from that
-    // file (the last entry with that path) and announces the loaded preset.
-    // The edit voice takes the saved voice's name.
+    void setStatus (const juce::String& message, bool failure = false);
+    // After a user preset was written to file: lists the file (in place of
+    // an entry of the same path, else in path order; the folder is not read
+    // again), names the preset, clears the modified flag, selects the
+    // program of that file and announces the loaded preset. The edit voice
+    // takes the saved voice's name.
     void selectSavedUserPreset (const juce::File& written, const juce::String& name, const std::string& voiceName);
+    // The user preset files the last scan could not list, each as
+    // "<file name>: <reason>".
+    juce::StringArray copyUnreadablePresets() const;
+    // The folder the file dialogs of one kind ("sysex", "recording") last
+    // opened or saved a file in, for this instance; an empty File before.
+    juce::File getLastFolder (const juce::String& kind) const;
+    void setLastFolder (const juce::String& kind, const juce::File& folder);
+    // All of them by kind, to keep across starts of the standalone.
+    juce::StringPairArray copyLastFolders() const;
 
     // Sysex import and the analysis of recordings; message thread only.
-    juce::String importSyx (const juce::File& file);
+    // failed, when given, tells whether the file gave nothing to import.
+    juce::String importSyx (const juce::File& file, bool* failed = nullptr);
     // The import as the editor starts it: the file is read and decoded on
     // the worker thread, so a large or slow file never stalls the editor;
     // the result is installed and its status text set on the message thread,
@@ -168,7 +183,10 @@ public:
     // The lists the constructor builds, from a resource bundle and a folder.
     static std::vector<qx::fs::FseqData> readFactorySequences (const ResourceBundle& resources);
     static std::vector<PresetEntry> readFactoryPresets (const ResourceBundle& resources);
-    static std::vector<PresetEntry> readUserPresets (const juce::File& folder);
+    // User entries carry only their name and file: the preset itself is read
+    // when the program is loaded. Files that cannot be presets are left out
+    // and, when unreadable is given, named there with the reason.
+    static std::vector<PresetEntry> readUserPresets (const juce::File& folder, juce::StringArray* unreadable = nullptr);
 
     bool wasBypassed = false;
     juce::AudioProcessorValueTreeState apvts;
@@ -181,6 +199,9 @@ public:
     std::array<std::atomic<float>, scopeSize> scopeBuffer {};
     std::atomic<int> scopeWritePos { 0 };
     std::atomic<float> cpuLoad { 0.0f };
+    // Counts the blocks the audio thread processed: standing still, no audio
+    // device runs (the standalone without a sound card).
+    std::atomic<juce::uint32> blocksRendered { 0 };
     std::atomic<int> soloMode { 0 };
     std::atomic<bool> powerOn { true };
     std::atomic<bool> midiActivity { false };
@@ -193,6 +214,9 @@ public:
     std::function<void()> onFseqChanged;
     std::function<void()> onStatus;
     juce::String statusMessage;
+    bool statusFailure = false;
+    juce::StringArray unreadablePresets;
+    juce::StringPairArray lastFolders;
     juce::String presetName { "Init" };
     mutable juce::SpinLock presetNameLock;
     bool modified = false;

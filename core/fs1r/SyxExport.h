@@ -17,12 +17,13 @@ namespace qx::fs::syx
 // existing file that the dialog itself did not warn about.
 juce::File exportTarget (const juce::File& chosen);
 
-// "Voice saved: <file>" or "Could not save <file>". An empty path (a
+// "Voice saved: <file>" or "Could not save <file>: <cause>". An empty path (a
 // cancelled dialog) writes nothing and gives an empty text.
-juce::String exportVoice (const VoiceData& voice, const juce::File& chosen);
+// failed, when given, tells whether the write failed.
+juce::String exportVoice (const VoiceData& voice, const juce::File& chosen, bool* failed = nullptr);
 
-// "Fseq saved: <file>", or "Could not save <file>" also when the sequence
-// has no frames. An empty path gives an empty text.
-juce::String exportFseq (const FseqData& seq, const juce::File& chosen);
+// "Fseq saved: <file>", or "Could not save <file>: <cause>" (also when the
+// sequence has no frames). An empty path gives an empty text.
+juce::String exportFseq (const FseqData& seq, const juce::File& chosen, bool* failed = nullptr);
 
 } // namespace qx::fs::syx

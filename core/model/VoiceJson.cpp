@@ -1,6 +1,7 @@
 #include "core/model/VoiceJson.h"
 
 #include "core/model/IntConvert.h"
+#include "core/model/NameText.h"
 
 #include <algorithm>
 
@@ -217,7 +218,9 @@ VoiceData voiceFromJson (const juce::var& json)
 
     const juce::Identifier nameKey ("name");
     const auto name = obj->hasProperty (nameKey) ? obj->getProperty (nameKey).toString() : juce::String ("Init Voice");
-    v.name = name.substring (0, 10).toStdString();
+    // Invisible and direction-changing characters would show a name blank or
+    // reversed; they are no part of a name.
+    v.name = withoutInvisibles (name).substring (0, 10).toStdString();
 
     visitCommon (v, readerFrom (*obj));
 

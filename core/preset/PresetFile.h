@@ -4,10 +4,14 @@
 
 #include <juce_core/juce_core.h>
 
-// Where user presets live and how one is written to disk.
+// Where user presets live, how their files are named, read and written.
 
 namespace qx::fs
 {
+
+// A real preset with its own 512-frame sequence is about 50 kB; a file far
+// beyond that is not a preset and is not read.
+inline constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
 // "Application Support/Quenloft/VOREL/Presets" in the user's
 // application-data folder (~/Library on macOS); on Linux
@@ -15,16 +19,40 @@ namespace qx::fs
 // not set. Read from the environment at every call.
 juce::File userPresetFolder();
 
-// The file a preset of this (already trimmed) name is saved to in a folder.
+// The file a preset of this name is saved to, always a child of folder: the
+// name cleaned (cleanName), without the characters a file name may not hold
+// and without leading dots and blanks (so neither a hidden file nor ".."),
+// cut to whole characters so that the file name, with room for a " (999)"
+// suffix and ".json" (and for the name of the temporary file the write goes
+// through), stays within maxFileNameBytes. Two names that clean to
+// one file name ("Lead: bright" and "Lead bright") share this stem; the one
+// saved second gets " (2)", " (3)"... so a save never replaces a file that
+// holds another preset: only a file that holds a preset of the same name, or
+// no file, is chosen. An empty File when nothing of the name is left for a
+// file name, or when 999 files already take the stem.
 juce::File userPresetFile (const juce::File& folder, const juce::String& presetName);
+
+// What a listing needs of a preset file: its name, read without parsing the
+// whole file when "name" comes early (the Save action writes it first), or
+// the reason the file cannot be a preset.
+struct PresetFileHead
+{
+    juce::String name;    // "name" as text; the file name without extension when absent
+    juce::String problem; // empty when the file reads as a preset so far
+};
+PresetFileHead readPresetHead (const juce::File& file);
+
+// The whole parsed preset of a file, or the reason it cannot be read ("too
+// large (2.0 MB; at most 1 MB)", "nested deeper than 64 levels (line 1)").
+juce::Result readPresetFile (const juce::File& file, juce::var& data);
 
 // The file text: the multi-line JSON of presetToJson with CR LF line breaks.
 juce::String presetFileText (const Preset& preset);
 
 // Writes the preset's file text as UTF-8 without byte-order mark through a
 // hidden temporary file beside the target, which then replaces the target;
-// the target's folder is created when missing. Returns false when anything
-// fails, and then an existing target is left as it was.
-bool writePresetFile (const juce::File& target, const Preset& preset);
+// the target's folder is created when missing. Fails with the cause
+// (writeFailureCause), and then an existing target is left as it was.
+juce::Result writePresetFile (const juce::File& target, const Preset& preset);
 
 } // namespace qx::fs

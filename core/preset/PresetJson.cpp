@@ -2,6 +2,7 @@
 
 #include "core/fs1r/FseqCodec.h"
 #include "core/model/HostParams.h"
+#include "core/model/NameText.h"
 #include "core/model/VoiceJson.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ Preset presetFromJson (const juce::var& json)
     const auto get = [obj] (const char* key) { return obj != nullptr ? obj->getProperty (key) : juce::var(); };
 
     if (has ("name"))
-        p.name = get ("name").toString();
+        p.name = cleanName (get ("name").toString());
     if (has ("category"))
         p.category = get ("category").toString();
 
@@ -50,7 +51,7 @@ Preset makeUserPreset (const juce::String& name, const VoiceData& voice, const f
                        const juce::String& libraryFseqName, const FseqData& sequence)
 {
     Preset p;
-    p.name = name.trim();
+    p.name = cleanName (name);
     p.category = "User";
     p.voice = voice;
     p.voice.name = p.name.substring (0, 10).toStdString();

@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include "core/fs1r/SyxExport.h"
+#include "processor/VORELProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,32 +36,49 @@ namespace
     }
 } // namespace
 
-juce::File suggestedSyxFile (const juce::String& name)
+juce::File documentsFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile (juce::File::createLegalFileName (name.trim()) + ".syx");
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
-void openFileDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, const juce::String& title,
-                     const juce::String& patterns, std::function<void (const juce::File&)> onFile)
+juce::File dialogFolder (const VORELProcessor& proc, const juce::String& kind)
 {
-    launch (chooser, owner, title, {}, patterns,
+    const auto last = proc.getLastFolder (kind);
+    return last.isDirectory() ? last : documentsFolder();
+}
+
+juce::File suggestedSyxFile (const juce::String& name, const juce::File& folder)
+{
+    return folder.getChildFile (juce::File::createLegalFileName (name.trim()) + ".syx");
+}
+
+void openFileDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, VORELProcessor& proc,
+                     const juce::String& kind, const juce::String& title, const juce::String& patterns,
+                     std::function<void (const juce::File&)> onFile)
+{
+    launch (chooser, owner, title, dialogFolder (proc, kind), patterns,
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-            [onFile = std::move (onFile)] (const juce::File& file) {
-                if (file.existsAsFile())
-                    onFile (file);
+            [&proc, kind, onFile = std::move (onFile)] (const juce::File& file) {
+                if (! file.existsAsFile())
+                    return;
+                proc.setLastFolder (kind, file.getParentDirectory());
+                onFile (file);
             });
 }
 
-void saveSyxDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, const juce::String& title,
-                    const juce::File& suggested, std::function<void (const juce::File&)> onChosen)
+void saveSyxDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, VORELProcessor& proc,
+                    const juce::String& title, const juce::String& name,
+                    std::function<void (const juce::File&)> onChosen)
 {
-    launch (chooser, owner, title, suggested, "*.syx",
+    launch (chooser, owner, title, suggestedSyxFile (name, dialogFolder (proc, "sysex")), "*.syx",
             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                 | juce::FileBrowserComponent::warnAboutOverwriting,
-            [onChosen = std::move (onChosen)] (const juce::File& file) {
-                if (file != juce::File())
-                    onChosen (file);
+            [&proc, onChosen = std::move (onChosen)] (const juce::File& file) {
+                if (file == juce::File())
+                    return;
+                proc.setLastFolder ("sysex", file.getParentDirectory());
+                onChosen (file);
             });
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class VORELProcessor;
+
 // The file dialogs of the Fseq and Utility pages. Each page keeps its last
 // dialog in one chooser member and its last question in another, which the
 // next one replaces (closing the old one); both open inside the editor,
@@ -16,22 +18,35 @@
 namespace qx::fs::ui
 {
 
-// The file an export suggests for a voice or sequence of this name: in the
-// user's documents folder, the trimmed name made a legal file name (a "/",
-// ":" or "\" is dropped, so no name can reach another folder), then ".syx".
-juce::File suggestedSyxFile (const juce::String& name);
+// The user's documents folder where it exists; on a fresh account without
+// one (many Linux desktops), the home folder. No folder is made.
+juce::File documentsFolder();
 
-// A dialog to open one file matching patterns (e.g. "*.syx;*.mid"); onFile
-// receives the file when the dialog returns one that exists and is not a
-// folder.
-void openFileDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, const juce::String& title,
-                     const juce::String& patterns, std::function<void (const juce::File&)> onFile);
+// Where a dialog for files of this kind ("sysex", "recording") starts: the
+// folder the user last opened or saved such a file in with this instance,
+// while it exists, else documentsFolder().
+juce::File dialogFolder (const VORELProcessor& proc, const juce::String& kind);
 
-// A dialog to save a ".syx" file, starting at suggested, that warns before
-// the file it returns is overwritten; onChosen receives that file as
-// returned.
-void saveSyxDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, const juce::String& title,
-                    const juce::File& suggested, std::function<void (const juce::File&)> onChosen);
+// The file an export suggests for a voice or sequence of this name: in
+// folder (documentsFolder() by default), the trimmed name made a legal file
+// name (a "/", ":" or "\" is dropped, so no name can reach another folder),
+// then ".syx".
+juce::File suggestedSyxFile (const juce::String& name, const juce::File& folder = documentsFolder());
+
+// A dialog to open one file of a kind matching patterns (e.g.
+// "*.syx;*.mid"), starting in that kind's folder; onFile receives the file
+// when the dialog returns one that exists and is not a folder, whose folder
+// the processor then remembers for the kind.
+void openFileDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, VORELProcessor& proc,
+                     const juce::String& kind, const juce::String& title, const juce::String& patterns,
+                     std::function<void (const juce::File&)> onFile);
+
+// A dialog to save a ".syx" file named after name in the sysex folder, that
+// warns before the file it returns is overwritten; onChosen receives that
+// file as returned, whose folder is remembered.
+void saveSyxDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, VORELProcessor& proc,
+                    const juce::String& title, const juce::String& name,
+                    std::function<void (const juce::File&)> onChosen);
 
 // The step between the save dialog and the write. The export adds ".syx" to
 // a name typed without it, so the file written may be another than the one

@@ -10,6 +10,7 @@
 #include "LoopPointBox.h"
 #include "editor/pages/views/FseqView.h"
 #include "processor/VORELProcessor.h"
+#include "processor/analysis/AudioFileInput.h"
 
 #include <array>
 #include <utility>
@@ -265,7 +266,7 @@ void FseqPage::createFseq()
 
 void FseqPage::chooseAudio()
 {
-    openFileDialog (chooser, *this, "Recording to analyze", "*.wav;*.aif;*.aiff;*.flac",
+    openFileDialog (chooser, *this, proc, "recording", "Recording to analyze", recordingPatterns(),
                     [this] (const juce::File& file) { analyzeFile (file); });
 }
 
@@ -288,7 +289,7 @@ void FseqPage::showAnalysisState()
 
 void FseqPage::chooseSyx()
 {
-    openFileDialog (chooser, *this, "FS1R sysex (voice or Fseq)", "*.syx;*.mid",
+    openFileDialog (chooser, *this, proc, "sysex", "FS1R sysex (voice or Fseq)", "*.syx;*.mid",
                     [this] (const juce::File& file) { importFile (file); });
 }
 
@@ -304,17 +305,19 @@ void FseqPage::exportSyx()
     });
     if (! hasFrames)
     {
-        proc.setStatus ("There is no Fseq to export");
+        proc.setStatus ("There is no Fseq to export", true);
         return;
     }
-    saveSyxDialog (chooser, *this, "Save the Fseq as FS1R sysex", suggestedSyxFile (name),
+    saveSyxDialog (chooser, *this, proc, "Save the Fseq as FS1R sysex", name,
                    [this] (const juce::File& chosen) { exportTo (chosen); });
 }
 
 void FseqPage::exportTo (const juce::File& chosen)
 {
     confirmSyxTarget (question, *this, chosen, [this] (const juce::File& file) {
-        proc.setStatus (syx::exportFseq (proc.copyCurrentFseq(), file));
+        bool failed = false;
+        const auto message = syx::exportFseq (proc.copyCurrentFseq(), file, &failed);
+        proc.setStatus (message, failed);
     });
 }
 

@@ -1,6 +1,8 @@
 #include "PresetSave.h"
 
 #include "core/model/HostParams.h"
+#include "core/model/NameText.h"
+#include "core/model/WriteFailure.h"
 #include "core/preset/PresetFile.h"
 #include "processor/VORELProcessor.h"
 
@@ -10,44 +12,28 @@
 namespace qx::fs::ui
 {
 
-namespace
-{
-    bool isControl (juce::juce_wchar c)
-    {
-        return c < 0x20 || (c >= 0x7f && c < 0xa0);
-    }
-
-    juce::String withoutControls (const juce::String& s)
-    {
-        juce::String out;
-        for (auto p = s.getCharPointer(); ! p.isEmpty(); ++p)
-            if (! isControl (*p))
-                out += juce::String::charToString (*p);
-        return out;
-    }
-}
-
 juce::File presetFileFor (const juce::File& folder, const juce::String& name)
 {
-    const auto stem = juce::File::createLegalFileName (withoutControls (name)).trimCharactersAtStart (". ");
-    if (stem.trim().isEmpty())
-        return {};
-    const auto file = qx::fs::userPresetFile (folder, stem);
-    // The characters that could lead out of the folder are gone; this only
-    // keeps that promise should the rules above ever change.
-    return file.getParentDirectory() == folder ? file : juce::File();
+    return qx::fs::userPresetFile (folder, name);
 }
 
 bool saveUserPreset (VORELProcessor& proc, const juce::String& typed)
 {
-    const auto name = typed.trim();
-    if (name.isEmpty())
+    if (typed.trim().isEmpty())
         return false;
 
-    const auto file = presetFileFor (qx::fs::userPresetFolder(), name);
+    const auto name = cleanName (typed);
+    if (name.isEmpty())
+    {
+        proc.setStatus ("Could not save: the name has no visible character", true);
+        return false;
+    }
+
+    const auto folder = qx::fs::userPresetFolder();
+    const auto file = presetFileFor (folder, name);
     if (file == juce::File())
     {
-        proc.setStatus ("Could not save \"" + withoutControls (name) + "\": the name makes no file name");
+        proc.setStatus ("Could not save \"" + name + "\": the name makes no file name", true);
         return false;
     }
 
@@ -62,9 +48,9 @@ bool saveUserPreset (VORELProcessor& proc, const juce::String& typed)
     });
     const auto preset = qx::fs::makeUserPreset (name, proc.copyEditVoice(), values.data(), libraryName, sequence);
 
-    if (! qx::fs::writePresetFile (file, preset))
+    if (const auto written = qx::fs::writePresetFile (file, preset); written.failed())
     {
-        proc.setStatus ("Could not save " + file.getFullPathName());
+        proc.setStatus ("Could not save " + file.getFullPathName() + ": " + written.getErrorMessage(), true);
         return false;
     }
     proc.selectSavedUserPreset (file, preset.name, preset.voice.name);

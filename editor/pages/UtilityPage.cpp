@@ -154,7 +154,7 @@ void UtilityPage::listBoxItemClicked (int row, const juce::MouseEvent&)
 
 void UtilityPage::chooseSyx()
 {
-    openFileDialog (chooser, *this, "FS1R sysex (voices or Fseq)", "*.syx;*.mid",
+    openFileDialog (chooser, *this, proc, "sysex", "FS1R sysex (voices or Fseq)", "*.syx;*.mid",
                     [this] (const juce::File& file) { importFile (file); });
 }
 
@@ -169,14 +169,16 @@ void UtilityPage::importFile (const juce::File& file)
 void UtilityPage::exportVoice()
 {
     const auto name = proc.readEditVoice ([] (const VoiceData& v) { return juce::String::fromUTF8 (v.name.c_str()); });
-    saveSyxDialog (chooser, *this, "Save the voice as FS1R sysex", suggestedSyxFile (name),
+    saveSyxDialog (chooser, *this, proc, "Save the voice as FS1R sysex", name,
                    [this] (const juce::File& chosen) { exportVoiceTo (chosen); });
 }
 
 void UtilityPage::exportVoiceTo (const juce::File& chosen)
 {
     confirmSyxTarget (question, *this, chosen, [this] (const juce::File& file) {
-        proc.setStatus (syx::exportVoice (proc.copyEditVoice(), file));
+        bool failed = false;
+        const auto message = syx::exportVoice (proc.copyEditVoice(), file, &failed);
+        proc.setStatus (message, failed);
     });
 }
 

@@ -99,6 +99,14 @@ int KeyboardStrip::velocityAt (float y) const
     return juce::jlimit (20, 127, (int) (t * 87.0f + 40.0f));
 }
 
+bool KeyboardStrip::isLit (int note) const
+{
+    // The key under the mouse lights at once, from the strip itself: with no
+    // audio running (the standalone without a sound card) nothing would
+    // publish it, and the editor would look dead.
+    return note == heldNote || proc->keysDown[(size_t) note].load();
+}
+
 void KeyboardStrip::press (int note, float y)
 {
     heldNote = note;
@@ -150,7 +158,7 @@ void KeyboardStrip::paint (juce::Graphics& g)
 
     g.setFont (font (9.5f, false));
     forEachKey ([&] (const Key& key) {
-        const bool held = proc->keysDown[(size_t) key.note].load();
+        const bool held = isLit (key.note);
         if (key.black)
             g.setColour (juce::Colour (held ? blackKeyHeld : blackKey));
         else
@@ -173,7 +181,7 @@ void KeyboardStrip::timerCallback()
     bool changed = false;
     for (size_t note = 0; note < lit.size(); ++note)
     {
-        const bool down = proc->keysDown[note].load();
+        const bool down = isLit ((int) note);
         if (down != lit[note])
         {
             lit[note] = down;

@@ -34,10 +34,13 @@ public:
     int noteAt (juce::Point<float> p) const;
     // 40 at the keys' top edge to 127 at their bottom.
     int velocityAt (float y) const;
+    // Held by the mouse here, or sounding as the audio thread says.
+    bool isLit (int note) const;
 
     int lowNote = 36;
     int octaves = 5;
     VORELProcessor* proc;
+
     int heldNote = -1;
     std::array<bool, 128> lit {};
 

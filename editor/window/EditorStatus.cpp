@@ -10,6 +10,7 @@
 namespace
 {
 constexpr juce::uint32 meterTextColour = qx::fs::ui::col::faint;
+constexpr juce::uint32 failureColour = 0xffef9a3c; // amber: a failure never looks like the green of success
 constexpr juce::uint32 messageMs = 5000;
 constexpr int rowHeight = 24;
 constexpr int leftWidth = 1308;
@@ -25,11 +26,15 @@ void VORELEditor::paintCanvas (juce::Graphics& g)
     g.fillRect (0, pageTop - 1, canvasWidth, 1);
 
     // Unsigned, as the counter is: statusUntil = 0 is never current.
+    // Success is green, a failure amber; while the standalone has no audio
+    // device that says so, in place of the help text, until one runs.
     const bool messageCurrent = juce::Time::getMillisecondCounter() < statusUntil;
+    const auto colour = messageCurrent ? (statusFailure ? failureColour : col::green)
+                                       : (audioStopped ? failureColour : col::dim);
     g.setFont (font (12.5f, false));
-    g.setColour (juce::Colour (messageCurrent ? col::green : col::dim));
-    g.drawText (messageCurrent ? statusText : helpText, textX, statusTop, leftWidth, rowHeight,
-                juce::Justification::centredLeft, true);
+    g.setColour (juce::Colour (colour));
+    g.drawText (messageCurrent ? statusText : (audioStopped ? noAudioText() : helpText), textX, statusTop, leftWidth,
+                rowHeight, juce::Justification::centredLeft, true);
 
     g.setColour (juce::Colour (meterTextColour));
     g.drawText (meterText (proc.activeVoices.load(), proc.cpuLoad.load()), textX, statusTop, canvasWidth - 2 * textX, rowHeight, juce::Justification::centredRight, true);
@@ -42,6 +47,11 @@ juce::String VORELEditor::meterText (int voices, float cpuLoad)
            + " %";
 }
 
+juce::String VORELEditor::noAudioText()
+{
+    return "No audio output: open Options > Audio/MIDI Settings";
+}
+
 void VORELEditor::repaintStatusRow()
 {
     backdrop.repaint (0, statusTop, canvasWidth, rowHeight);
@@ -52,6 +62,20 @@ void VORELEditor::timerCallback()
     const float cpu = proc.cpuLoad.load();
     const int voices = proc.activeVoices.load();
     const auto now = juce::Time::getMillisecondCounter();
+
+    // A host may pause processing as it likes; only the standalone's own
+    // device standing still for a second means there is no audio output.
+    if (const auto blocks = proc.blocksRendered.load(); blocks != lastBlocks || blocksMovedAt == 0)
+    {
+        lastBlocks = blocks;
+        blocksMovedAt = now;
+    }
+    const bool stopped = proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone && now - blocksMovedAt > 1000;
+    if (stopped != audioStopped)
+    {
+        audioStopped = stopped;
+        repaintStatusRow();
+    }
 
     // A load that moved by 0.2 percentage points or less is not worth a repaint.
     const bool metersSame = std::abs (cpu - lastCpu) <= 0.002f && voices == lastVoices;
@@ -95,7 +119,20 @@ void VORELEditor::fseqChanged()
 void VORELEditor::statusChanged()
 {
     statusText = proc.getStatusMessage();
+    statusFailure = proc.isStatusFailure();
     statusUntil = juce::Time::getMillisecondCounter() + messageMs;
     repaintStatusRow();
     rack.flashLine (statusText);
+}
+
+void VORELEditor::showUnreadablePresets()
+{
+    // Files the preset list leaves out are named once, when the editor
+    // opens: the user learns why a preset is missing and which file to mend.
+    const auto unreadable = proc.copyUnreadablePresets();
+    if (unreadable.isEmpty())
+        return;
+    const auto what = unreadable.size() == 1 ? juce::String ("1 preset file not listed: ")
+                                             : juce::String (unreadable.size()) + " preset files not listed: ";
+    proc.setStatus (what + unreadable.joinIntoString ("; "), true);
 }

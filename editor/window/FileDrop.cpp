@@ -2,6 +2,9 @@
 
 #include "VORELEditor.h"
 #include "processor/VORELProcessor.h"
+#include "processor/analysis/AudioFileInput.h"
+
+#include <vector>
 
 #include <algorithm>
 
@@ -18,13 +21,21 @@ struct DropKind
 
 constexpr juce::uint8 dropWashAlpha = 0x1c;
 
-constexpr DropKind dropKinds[] {
-    { ".syx", true }, { ".mid", true }, { ".wav", false }, { ".aif", false }, { ".aiff", false }, { ".flac", false },
-};
+// The sysex endings, then every recording the analysis reads.
+const std::vector<DropKind>& dropKinds()
+{
+    static const auto kinds = [] {
+        std::vector<DropKind> k { { ".syx", true }, { ".mid", true } };
+        for (const auto& ending : qx::fs::recordingExtensions())
+            k.push_back ({ ending.toRawUTF8(), false });
+        return k;
+    }();
+    return kinds;
+}
 
 const DropKind* kindOf (const juce::String& name)
 {
-    for (const auto& kind : dropKinds)
+    for (const auto& kind : dropKinds())
         if (name.endsWithIgnoreCase (kind.ending))
             return &kind;
     return nullptr;
@@ -54,7 +65,7 @@ juce::String firstDroppable (const juce::StringArray& names)
 juce::String nothingDroppableMessage()
 {
     juce::StringArray endings;
-    for (const auto& kind : dropKinds)
+    for (const auto& kind : dropKinds())
         endings.add (kind.ending);
     const auto last = endings[endings.size() - 1];
     endings.remove (endings.size() - 1);
@@ -106,7 +117,7 @@ void VORELEditor::filesDropped (const juce::StringArray& files, int, int)
     const auto name = qx::fs::ui::firstDroppable (files);
     if (name.isEmpty())
     {
-        proc.setStatus (qx::fs::ui::nothingDroppableMessage());
+        proc.setStatus (qx::fs::ui::nothingDroppableMessage(), true);
         return;
     }
 

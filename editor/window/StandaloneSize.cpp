@@ -1,6 +1,7 @@
 #include "StandaloneSize.h"
 
 #include "VORELEditor.h"
+#include "processor/VORELProcessor.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 // The framework's standalone window and plugin holder, header only.
@@ -14,6 +15,7 @@ namespace
 {
 
 constexpr const char* widthKey = "editorWidth";
+constexpr const char* folderKeyPrefix = "lastFolder_";
 
 juce::StandaloneFilterWindow* standaloneWindow()
 {
@@ -71,6 +73,26 @@ void rememberStandaloneWidth (int width)
 {
     if (auto* props = settings())
         props->setValue (widthKey, width);
+}
+
+void restoreStandaloneFolders (VORELProcessor& proc)
+{
+    auto* props = settings();
+    if (props == nullptr)
+        return;
+    for (const auto& key : props->getAllProperties().getAllKeys())
+        if (key.startsWith (folderKeyPrefix))
+            proc.setLastFolder (key.fromFirstOccurrenceOf (folderKeyPrefix, false, false), juce::File (props->getValue (key)));
+}
+
+void keepStandaloneFolders (const VORELProcessor& proc)
+{
+    auto* props = settings();
+    if (props == nullptr)
+        return;
+    const auto folders = proc.copyLastFolders();
+    for (const auto& kind : folders.getAllKeys())
+        props->setValue (folderKeyPrefix + kind, folders[kind]);
 }
 
 } // namespace qx::fs::ui

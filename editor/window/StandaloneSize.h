@@ -6,6 +6,8 @@
 // settings file, next to where the framework keeps the window's position.
 // Outside the standalone application both do nothing.
 
+class VORELProcessor;
+
 namespace qx::fs::ui
 {
 
@@ -19,5 +21,10 @@ int widestOnScreen (int minWidth, int maxWidth);
 
 // Keeps width for the next start.
 void rememberStandaloneWidth (int width);
+
+// The folders the file dialogs last used, kept in the same settings file:
+// the standalone's dialogs open where they were left at the last start.
+void restoreStandaloneFolders (VORELProcessor& proc);
+void keepStandaloneFolders (const VORELProcessor& proc);
 
 } // namespace qx::fs::ui

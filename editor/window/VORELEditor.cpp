@@ -85,6 +85,8 @@ VORELEditor::VORELEditor (VORELProcessor& p)
     proc.onVoiceChanged = [this] { voiceChanged(); };
     proc.onFseqChanged = [this] { fseqChanged(); };
     proc.onStatus = [this] { statusChanged(); };
+    showUnreadablePresets();
+    qx::fs::ui::restoreStandaloneFolders (proc);
 
     showPage (0);
     for (auto* page : pages)
@@ -110,6 +112,7 @@ VORELEditor::VORELEditor (VORELProcessor& p)
 
 VORELEditor::~VORELEditor()
 {
+    qx::fs::ui::keepStandaloneFolders (proc);
     proc.onPresetLoaded = nullptr;
     proc.onVoiceChanged = nullptr;
     proc.onFseqChanged = nullptr;

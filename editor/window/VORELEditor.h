@@ -82,6 +82,8 @@ public:
     static const juce::StringArray& modeButtons();
     // The right side of the status row: sounding voices and CPU load (1 = all).
     static juce::String meterText (int voices, float cpuLoad);
+    // What the standalone's status row says while no audio device runs.
+    static juce::String noAudioText();
 
     VORELProcessor& proc;
     qx::fs::ui::LookAndFeelFs lnf;
@@ -104,6 +106,9 @@ public:
     juce::String helpText;
     juce::String statusText;
     juce::uint32 statusUntil = 0; // millisecond counter; 0 = no message
+    bool statusFailure = false;   // the message tells of a failure
+    bool audioStopped = false;    // the standalone's audio device does not run
+    juce::uint32 lastBlocks = 0, blocksMovedAt = 0;
     float lastCpu = -1.0f;
     int lastVoices = -1;
     bool dropTarget = false; // a droppable file hovers over the editor
@@ -120,6 +125,7 @@ private:
     void voiceChanged();
     void fseqChanged();
     void statusChanged();
+    void showUnreadablePresets();
 
     // Front-panel commands and LCD texts (PanelCommands.cpp, LcdTexts.cpp).
     void panelButton (const juce::String& id);

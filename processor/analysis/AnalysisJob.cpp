@@ -10,7 +10,8 @@ void installAnalysis (VORELProcessor& p, qx::fs::RecordingAnalysis result)
 {
     p.analyzing = false;
 
-    if (! result.fseq.frames.empty())
+    const bool failed = result.fseq.frames.empty();
+    if (! failed)
     {
         // Played once to its end: a one-way loop of 0 to 0 that the part's
         // loop parameters take over.
@@ -25,6 +26,7 @@ void installAnalysis (VORELProcessor& p, qx::fs::RecordingAnalysis result)
     {
         const juce::ScopedLock lock (p.messageDataLock);
         p.statusMessage = result.message;
+        p.statusFailure = failed;
     }
     p.notifyUi (p.onStatus);
 }
@@ -38,6 +40,7 @@ void VORELProcessor::analyzeAudioAsync (const juce::File& file)
     {
         const juce::ScopedLock lock (messageDataLock);
         statusMessage = "Analyzing " + file.getFileName() + "...";
+        statusFailure = false;
     }
     notifyUi (onStatus);
 

@@ -37,7 +37,29 @@ juce::int64 framesInFile (juce::AudioFormatManager& formats, const juce::File& f
 }
 } // namespace
 
-std::optional<Recording> readRecording (const juce::File& file)
+const juce::StringArray& recordingExtensions()
+{
+    static const juce::StringArray endings = [] {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        juce::StringArray all;
+        for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+            all.addArray (formats.getKnownFormat (i)->getFileExtensions());
+        all.removeDuplicates (true);
+        return all;
+    }();
+    return endings;
+}
+
+juce::String recordingPatterns()
+{
+    juce::StringArray patterns;
+    for (const auto& ending : recordingExtensions())
+        patterns.add ("*" + ending);
+    return patterns.joinIntoString (";");
+}
+
+std::optional<Recording> readRecording (const juce::File& file, juce::String* problem)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -47,8 +69,20 @@ std::optional<Recording> readRecording (const juce::File& file)
 
     const double rate = reader->sampleRate;
     const int channels = (int) reader->numChannels;
-    if (! (rate >= minAnalysisRate && rate <= maxRecordingRate) || channels < 1 || channels > maxRecordingChannels)
+    if (! (rate >= minAnalysisRate && rate <= maxRecordingRate))
+    {
+        if (problem != nullptr)
+            *problem = "its sample rate of " + juce::String (rate, 0) + " Hz is not taken (accepted: "
+                       + juce::String (minAnalysisRate, 0) + " to " + juce::String (maxRecordingRate, 0) + " Hz)";
         return std::nullopt;
+    }
+    if (channels < 1 || channels > maxRecordingChannels)
+    {
+        if (problem != nullptr)
+            *problem = "it has " + juce::String (channels) + " channels (accepted: 1 to "
+                       + juce::String (maxRecordingChannels) + ")";
+        return std::nullopt;
+    }
 
     const auto wanted = (juce::int64) (rate * analysedSeconds);
     const auto count = std::clamp<juce::int64> (std::min (reader->lengthInSamples, framesInFile (formats, file)), 0, wanted);
@@ -78,10 +112,12 @@ std::optional<Recording> readRecording (const juce::File& file)
 RecordingAnalysis analyzeRecording (const juce::File& file)
 {
     RecordingAnalysis result;
-    const auto recording = readRecording (file);
+    juce::String problem;
+    const auto recording = readRecording (file, &problem);
     if (! recording)
     {
-        result.message = "Unsupported audio file: " + file.getFileName();
+        result.message = problem.isNotEmpty() ? "Cannot analyze " + file.getFileName() + ": " + problem
+                                              : "Unsupported audio file: " + file.getFileName();
         return result;
     }
 

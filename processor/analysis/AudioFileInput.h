@@ -23,6 +23,14 @@ inline constexpr double analysedSeconds = 4.2;
 inline constexpr double maxRecordingRate = 768000.0;
 inline constexpr int maxRecordingChannels = 64;
 
+// The endings of the recordings the framework's basic formats decode in this
+// build (".wav", ".bwf", ".aiff", ".aif", ".flac", ".ogg"; ".mp3" where the
+// framework's MP3 reader is built in), and the same as a file
+// dialog's patterns ("*.wav;*.aif;..."): the drop list and the dialog take
+// exactly what the reader reads.
+const juce::StringArray& recordingExtensions();
+juce::String recordingPatterns();
+
 struct Recording
 {
     std::vector<float> mono;
@@ -32,8 +40,9 @@ struct Recording
 // At most the first 4.2 s of the file, every channel averaged into one.
 // Nothing when no format reads the file, when a read fails, or when its rate
 // lies outside what the analysis takes (see minAnalysisRate) or the bounds
-// above.
-std::optional<Recording> readRecording (const juce::File& file);
+// above. problem, when given, then says why when the file was read but its
+// rate or channel count is refused.
+std::optional<Recording> readRecording (const juce::File& file, juce::String* problem = nullptr);
 
 struct RecordingAnalysis
 {

@@ -3,10 +3,12 @@
 #include "core/fs1r/FseqCodec.h"
 #include "core/model/HostParams.h"
 #include "processor/ResourceBundle.h"
+#include "support/HostileFiles.h"
 #include "support/IsolatedConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -141,6 +143,49 @@ TEST (UserPresets, ListedByPathIgnoringCaseSkippingWhatIsNoPreset)
     EXPECT_EQ (p.getNumPrograms(), factory + 4);
     EXPECT_EQ (p.getProgramName (factory), "Ay");
     EXPECT_EQ (p.getProgramName (factory + 3), "noname");
+}
+
+TEST (UserPresets, HostileFilesAreNamedWithTheirReasonAndNeverTakeTheInstrumentDown)
+{
+    UserPresetFiles files;
+    writeHostilePresets (files.folder);
+    files.write ("fine.json", R"({"name": "Fine", "params": {"volume": 0.25}})");
+
+    juce::StringArray unreadable;
+    const auto entries = VORELProcessor::readUserPresets (files.folder, &unreadable);
+    EXPECT_EQ (namesOf (entries).joinIntoString (","), "Fine,Broken later,Lead,zero-width");
+    for (const auto& f : hostilePresetFiles())
+    {
+        if (*f.reason == 0)
+            continue;
+        EXPECT_TRUE (std::any_of (unreadable.begin(), unreadable.end(), [&] (const juce::String& s) {
+            return s.startsWith (juce::String (f.fileName) + ": " + f.reason);
+        })) << f.fileName << " in " << unreadable.joinIntoString ("; ");
+    }
+    EXPECT_EQ (unreadable.size(), 5);
+    // Nothing of the presets is held until one is loaded.
+    for (const auto& e : entries)
+        EXPECT_TRUE (e.data.isVoid());
+
+    // An instrument starts over them, names them, and loading the one that
+    // breaks past its name says why and changes nothing.
+    VORELProcessor p;
+    EXPECT_EQ (p.copyUnreadablePresets(), unreadable);
+    const int factory = factoryCount (p);
+    p.setCurrentProgram (factory);
+    EXPECT_FLOAT_EQ (valueOf (p, "volume"), 0.25f);
+    const auto name = p.getPresetName();
+    p.setCurrentProgram (factory + 1);
+    EXPECT_EQ (p.getCurrentProgram(), factory);
+    EXPECT_EQ (p.getPresetName(), name);
+    EXPECT_TRUE (p.getStatusMessage().startsWith ("Could not load named-then-broken.json: single-quoted strings are not JSON"))
+        << p.getStatusMessage();
+    EXPECT_TRUE (p.isStatusFailure());
+
+    // A file removed after the listing is refused the same way.
+    files.folder.getChildFile ("fine.json").deleteFile();
+    p.setCurrentProgram (factory);
+    EXPECT_EQ (p.getStatusMessage(), "Could not load fine.json: the file is gone");
 }
 
 TEST (Programs, SelectionLoadsValidEntriesAndTheNumberStaysInTheList)

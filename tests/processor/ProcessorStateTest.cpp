@@ -320,6 +320,35 @@ std::string textOf (const juce::MemoryBlock& blob)
 
 // A DAW hands back whatever its project file holds. None of these may crash,
 // hang or change anything.
+// A project whose voice text is hostile JSON opens with the default voice:
+// neither deep nesting inside single-quoted strings nor a text cut off after
+// a minus reaches the framework's JSON parser.
+TEST (ProcessorState, AHostileVoiceTextGivesTheDefaultVoice)
+{
+    const juce::String texts[] {
+        "{\"name\": \"x\", \"a\": '" + juce::String::repeatedString ("[", 60000) + "'}",
+        "{\"a\":[-",
+        "{\"name\": \"ab",
+    };
+    for (const auto& text : texts)
+    {
+        VORELProcessor source;
+        juce::ValueTree tree ("VOREL");
+        tree.setProperty ("presetName", "Hostile", nullptr);
+        tree.setProperty ("voice", text, nullptr);
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), blob);
+
+        VORELProcessor p;
+        auto voice = p.copyEditVoice();
+        voice.algorithm = 17;
+        p.loadVoice (voice);
+        restore (p, blob);
+        EXPECT_EQ (p.getPresetName(), "Hostile");
+        EXPECT_EQ (p.copyEditVoice(), qx::fs::VoiceData()) << text.substring (0, 30);
+    }
+}
+
 TEST (ProcessorState, HostileBlobsAreRefusedAndLeaveTheStateAsItWas)
 {
     VORELProcessor source;
@@ -356,6 +385,11 @@ TEST (ProcessorState, HostileBlobsAreRefusedAndLeaveTheStateAsItWas)
         { "an attribute twice", rawBlob ("<VOREL fseqRef=\"\" fseqRef=\"Quenloft\"/>") },
         { "a parameter attribute twice",
           rawBlob ("<VOREL><PARAM id=\"volume\" value=\"0.5\" value=\"0.9\"/></VOREL>") },
+        // The parser expands an entity each time it is named, itself included.
+        { "a self-referencing entity",
+          rawBlob ("<?xml version=\"1.0\"?><!DOCTYPE VOREL [<!ENTITY e \"&e;\">]><VOREL presetName=\"&e;\"/>") },
+        { "an entity in a document type", rawBlob ("<!DOCTYPE VOREL [<!ENTITY a \"x\">]><VOREL presetName=\"&a;\"/>") },
+        { "a CDATA section", rawBlob ("<VOREL><![CDATA[x]]></VOREL>") },
     };
 
     VORELProcessor p;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace qx::fs;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -75,12 +77,39 @@ TEST_F (SyxExport, FailedWritesAndCancelledDialogsAreNotReportedAsSaved)
 {
     const auto notADir = dir.getChildFile ("plain");
     ASSERT_TRUE (notADir.replaceWithText ("x"));
-    EXPECT_EQ (syx::exportVoice (someVoice(), notADir.getChildFile ("voice.txt")), "Could not save voice.syx");
+    bool failed = false;
+    EXPECT_EQ (syx::exportVoice (someVoice(), notADir.getChildFile ("voice.txt"), &failed),
+               "Could not save voice.syx: " + notADir.getFullPathName() + " is a file, not a folder");
+    EXPECT_TRUE (failed);
 
     const auto busy = dir.getChildFile ("taken.syx");
     ASSERT_TRUE (busy.getChildFile ("inside").create().wasOk());
-    EXPECT_EQ (syx::exportVoice (someVoice(), dir.getChildFile ("taken")), "Could not save taken.syx");
+    EXPECT_EQ (syx::exportVoice (someVoice(), dir.getChildFile ("taken")),
+               "Could not save taken.syx: " + busy.getFullPathName() + " is a folder");
     EXPECT_TRUE (busy.isDirectory());
+
+    // A fresh account's missing documents folder, and a folder without
+    // permission: the message says which.
+    EXPECT_EQ (syx::exportVoice (someVoice(), dir.getChildFile ("Documents/v.syx")),
+               "Could not save v.syx: the folder " + dir.getChildFile ("Documents").getFullPathName() + " does not exist");
+    const auto locked = dir.getChildFile ("locked");
+    ASSERT_TRUE (locked.createDirectory().wasOk());
+    ASSERT_TRUE (locked.setReadOnly (true));
+    if (! locked.getChildFile ("probe").create().wasOk()) // root may write anyway
+        EXPECT_EQ (syx::exportVoice (someVoice(), locked.getChildFile ("v.syx")),
+                   "Could not save v.syx: no permission to write in " + locked.getFullPathName());
+    locked.setReadOnly (false);
+
+    std::string bytes;
+    for (int k = 0; k < 90; ++k)
+        bytes += "\xe9\x9f\xb3";
+    const auto longName = juce::String::fromUTF8 (bytes.data(), (int) bytes.size()); // 270 bytes
+    EXPECT_EQ (syx::exportVoice (someVoice(), dir.getChildFile (longName)),
+               "Could not save " + longName + ".syx: the file name is too long (274 bytes; at most 255)");
+
+    failed = true;
+    EXPECT_EQ (syx::exportVoice (someVoice(), dir.getChildFile ("fine"), &failed), "Voice saved: fine.syx");
+    EXPECT_FALSE (failed);
 
     EXPECT_EQ (syx::exportVoice (someVoice(), juce::File()), "");
     EXPECT_EQ (syx::exportFseq (FseqData {}, juce::File()), "");
@@ -94,6 +123,9 @@ TEST_F (SyxExport, SequenceFileHoldsTheWrappedPayload)
     EXPECT_EQ (syx::exportFseq (seq, dir.getChildFile ("talk.mid")), "Fseq saved: talk.syx");
     EXPECT_EQ (contents (dir.getChildFile ("talk.syx")), syx::wrap (0x60, 0, 0, syx::writeFseqData (seq)));
 
-    EXPECT_EQ (syx::exportFseq (FseqData {}, dir.getChildFile ("none")), "Could not save none.syx");
+    bool failed = false;
+    EXPECT_EQ (syx::exportFseq (FseqData {}, dir.getChildFile ("none"), &failed),
+               "Could not save none.syx: there is no Fseq to export");
+    EXPECT_TRUE (failed);
     EXPECT_FALSE (dir.getChildFile ("none.syx").exists());
 }

@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 using namespace qx::fs;
 
@@ -70,4 +72,90 @@ TEST (JsonParse, NestingBeyondAnyRealDocumentIsRefused)
     EXPECT_TRUE (json::parse (juce::String::repeatedString ("{\"a\":", 1000000)).isVoid());
     // Brackets inside strings are text, not nesting.
     EXPECT_EQ (json::parse ("{\"a\": \"" + juce::String::repeatedString ("[", 1000) + "\"}")["a"].toString().length(), 1000);
+}
+
+// Hostile texts as a damaged or forged preset file or state holds them: each
+// is refused with its reason, and none reads past its end (the sanitizer
+// build would stop on an over-read) or runs out of stack.
+TEST (JsonParse, HostileTextsAreRefusedWithTheirReason)
+{
+    const auto singleQuoted = "{\"a\": '" + juce::String::repeatedString ("[", 60000) + "'}";
+    const auto quotedDeep = "[\"x\", '" + juce::String::repeatedString ("{", 60000) + "']";
+    struct Case { juce::String text; const char* reason; };
+    const Case cases[] {
+        { singleQuoted, "single-quoted strings are not JSON" },
+        { quotedDeep, "single-quoted strings are not JSON" },
+        { "{\"a\":[-", "the text ends inside a number" },
+        { "[-", "the text ends inside a number" },
+        { "[1e", "the text ends inside a number" },
+        { "{\"a\": \"abc", "the text ends inside a string" },
+        { "{\"a\": \"abc\\", "the text ends inside a string" },
+        { "[\"\\u12", "bad \\u escape in a string" },
+        { "{\"a\": 1", "the text ends inside an object" },
+        { "[1, 2", "the text ends inside an array" },
+        { "{\"a\"", "the text ends inside an object" },
+        { "[tru", "syntax error" },
+        { "[- 1]", "syntax error in number" },
+        { "[\"\\u0000\"]", "a string holds a zero character" },
+        { juce::String::repeatedString ("[", 65), "nested deeper than 64 levels" },
+        { "42", "it does not start with an object or an array" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::var result (1);
+        const auto read = json::parse (c.text, result);
+        EXPECT_TRUE (read.failed()) << c.text.substring (0, 40);
+        EXPECT_TRUE (read.getErrorMessage().startsWith (c.reason)) << read.getErrorMessage();
+        EXPECT_TRUE (result.isVoid());
+    }
+
+    // The same texts, copied into buffers that end exactly where they do.
+    for (const auto& c : cases)
+    {
+        const auto bytes = c.text.toStdString();
+        std::unique_ptr<char[]> exact (new char[bytes.size()]);
+        std::memcpy (exact.get(), bytes.data(), bytes.size());
+        EXPECT_TRUE (json::parse (juce::String::fromUTF8 (exact.get(), (int) bytes.size())).isVoid());
+    }
+
+    juce::var result;
+    EXPECT_TRUE (json::parse (juce::String::fromUTF8 ("[\"a\xff\"]"), result).failed());
+}
+
+TEST (JsonParse, StringsAndNumbersReadAsTheWriterWroteThem)
+{
+    const auto v = json::parse (juce::String::fromUTF8 (
+        R"({"s": "a\"b\\c\/\n\u00e9\ud83c\udfb9\ud800x", "i": -2147483648, "j": 2147483647, "d": -0.5, "e": 2E3, "u": "Gr)"
+        "\xc3\xb6\xc3\x9f" R"(e", "t": true, "f": false, "n": null, "o": {}, "a": []})"));
+    EXPECT_EQ (v["s"].toString(), juce::String::fromUTF8 ("a\"b\\c/\n\xc3\xa9\xf0\x9f\x8e\xb9\xef\xbf\xbdx"));
+    EXPECT_TRUE (v["i"].isInt64());
+    EXPECT_EQ ((juce::int64) v["i"], -2147483648LL);
+    EXPECT_TRUE (v["j"].isInt());
+    EXPECT_EQ ((double) v["d"], -0.5);
+    EXPECT_TRUE (v["e"].isDouble());
+    EXPECT_EQ ((double) v["e"], 2000.0);
+    EXPECT_EQ (v["u"].toString(), juce::String::fromUTF8 ("Gr\xc3\xb6\xc3\x9f" "e"));
+    EXPECT_TRUE (v["t"].isBool());
+    EXPECT_TRUE (v["n"].isVoid());
+    EXPECT_NE (v["o"].getDynamicObject(), nullptr);
+    EXPECT_TRUE (v["a"].isArray());
+}
+
+TEST (JsonParse, ReadingUpToTheNameStopsThere)
+{
+    juce::var name;
+    bool found = false;
+    // What follows the name is not read: neither its size nor its faults matter.
+    EXPECT_TRUE (json::parseUntilName ("{\"name\": \"Pad\", \"voice\": [[[[", name, found).wasOk());
+    EXPECT_TRUE (found);
+    EXPECT_EQ (name.toString(), "Pad");
+
+    EXPECT_TRUE (json::parseUntilName ("{\"voice\": {\"name\": \"Inner\"}, \"name\": 42}", name, found).wasOk());
+    EXPECT_TRUE (found);
+    EXPECT_EQ (name.toString(), "42");
+
+    EXPECT_TRUE (json::parseUntilName ("[1, 2]", name, found).wasOk());
+    EXPECT_FALSE (found);
+    EXPECT_TRUE (json::parseUntilName ("{\"voice\": '[[[', \"name\": \"X\"}", name, found).failed());
+    EXPECT_FALSE (found);
 }

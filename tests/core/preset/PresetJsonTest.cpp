@@ -267,7 +267,7 @@ TEST (UserPresetFile, FolderAndFileNames)
 
     const juce::File folder ("/tmp/presets");
     EXPECT_EQ (userPresetFile (folder, "Pad: A/B?").getFileName(), "Pad AB.json");
-    EXPECT_EQ (userPresetFile (folder, "..").getParentDirectory(), folder);
+    EXPECT_EQ (userPresetFile (folder, ".."), juce::File());
 }
 
 TEST (UserPresetFile, AFailedWriteIsReportedAndLeavesTheOldFile)
@@ -280,12 +280,13 @@ TEST (UserPresetFile, AFailedWriteIsReportedAndLeavesTheOldFile)
     // The folder cannot be created: a file stands where it should be.
     const auto blocker = folder.getChildFile ("blocker");
     ASSERT_TRUE (blocker.replaceWithText ("x"));
-    EXPECT_FALSE (writePresetFile (blocker.getChildFile ("Presets/P.json"), preset));
+    EXPECT_EQ (writePresetFile (blocker.getChildFile ("Presets/P.json"), preset).getErrorMessage(),
+               blocker.getFullPathName() + " is a file, not a folder");
 
     // The target cannot be replaced: a folder stands in its place.
     const auto occupied = folder.getChildFile ("P.json");
     ASSERT_TRUE (occupied.getChildFile ("inner").create().wasOk());
-    EXPECT_FALSE (writePresetFile (occupied, preset));
+    EXPECT_EQ (writePresetFile (occupied, preset).getErrorMessage(), occupied.getFullPathName() + " is a folder");
     EXPECT_TRUE (occupied.getChildFile ("inner").existsAsFile());
 
 #if defined(__linux__)

@@ -2,6 +2,7 @@
 #include "editor/support/EditorUnderTest.h"
 #include "core/fs1r/FseqCodec.h"
 #include "core/model/HostParams.h"
+#include "core/model/JsonParse.h"
 #include "core/preset/PresetFile.h"
 #include "editor/pages/PresetSave.h"
 #include "editor/support/Pictures.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 #include <cstdlib>
 #include <sys/resource.h>
 
@@ -27,7 +29,10 @@ namespace
 
 qx::fs::Preset readPresetFile (const juce::File& file)
 {
-    return qx::fs::presetFromJson (juce::JSON::parse (file.loadFileAsString()));
+    // The instrument's own reader: the framework's would garble a name
+    // beyond the Basic Multilingual Plane (it reads each half of a
+    // surrogate pair as a character of its own).
+    return qx::fs::presetFromJson (qx::fs::json::parse (file.loadFileAsString()));
 }
 
 // The sound as a user leaves it before saving: a factory program with an
@@ -204,7 +209,8 @@ TEST (PresetSave, AFailureIsReportedAndKeepsTheSoundItsNameAndAnyOldFile)
     const Case cases[] {
         { "blank name: nothing at all", "   ", "", {}, {} },
         { "no file name in it", "/:/", "Could not save \"/:/\": the name makes no file name", {}, {} },
-        { "folder not creatable", "Pad", "Could not save " + blocker.getChildFile ("Quenloft/VOREL/Presets/Pad.json").getFullPathName(),
+        { "folder not creatable", "Pad", "Could not save " + blocker.getChildFile ("Quenloft/VOREL/Presets/Pad.json").getFullPathName()
+                                                + ": " + blocker.getChildFile ("Quenloft").getFullPathName() + " is a file, not a folder",
           [&] {
               blocker.createDirectory();
               blocker.getChildFile ("Quenloft").replaceWithText ("a file where the folder should be");
@@ -214,7 +220,7 @@ TEST (PresetSave, AFailureIsReportedAndKeepsTheSoundItsNameAndAnyOldFile)
               ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
               blocker.deleteRecursively();
           } },
-        { "disk full", "Old", "Could not save " + folder.getChildFile ("Old.json").getFullPathName(),
+        { "disk full", "Old", "Could not save " + folder.getChildFile ("Old.json").getFullPathName() + ": ",
           [&] {
               rig.files.write ("Old.json", old);
               rlimit small = saved;
@@ -248,7 +254,9 @@ TEST (PresetSave, AFailureIsReportedAndKeepsTheSoundItsNameAndAnyOldFile)
         EXPECT_EQ (status.count, statuses + (c.message.isEmpty() ? 0 : 1));
         if (c.message.isNotEmpty())
         {
-            EXPECT_EQ (rig.p().getStatusMessage(), c.message);
+            EXPECT_TRUE (rig.p().getStatusMessage().startsWith (c.message)) << rig.p().getStatusMessage();
+            EXPECT_FALSE (rig.p().getStatusMessage().endsWith (": ")) << "the cause is named";
+            EXPECT_TRUE (rig.p().isStatusFailure());
         }
         EXPECT_TRUE (rig.p().isModified());
         EXPECT_EQ (rig.p().getPresetName(), "Before");
@@ -258,6 +266,69 @@ TEST (PresetSave, AFailureIsReportedAndKeepsTheSoundItsNameAndAnyOldFile)
         EXPECT_EQ (rig.listed(), listed);
         EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 0) << "no file, no temporary left";
     }
+}
+
+// Two names that make one file name, a name longer in bytes than a file
+// name may be, and names of invisible or direction-changing characters.
+TEST (PresetSave, NoSaveReplacesAnotherPresetAndEveryNameFitsAFileName)
+{
+    PlayPageRig rig;
+    const auto folder = rig.files.folder;
+
+    ASSERT_TRUE (saveUserPreset (rig.p(), "Lead: bright"));
+    ASSERT_TRUE (saveUserPreset (rig.p(), "Lead bright"));
+    EXPECT_EQ (readPresetFile (folder.getChildFile ("Lead bright.json")).name, "Lead: bright");
+    EXPECT_EQ (readPresetFile (folder.getChildFile ("Lead bright (2).json")).name, "Lead bright");
+    // Saving either again replaces its own file only.
+    rig.p().setValue ("volume", 0.3f);
+    ASSERT_TRUE (saveUserPreset (rig.p(), "Lead bright"));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.json").size(), 2);
+    const auto volumeIn = [&] (const char* file) {
+        return (float) (double) readPresetFile (folder.getChildFile (file)).params.getWithDefault ("volume", -1.0);
+    };
+    EXPECT_FLOAT_EQ (volumeIn ("Lead bright (2).json"), 0.3f);
+    EXPECT_NE (volumeIn ("Lead bright.json"), 0.3f);
+    // A file that is no preset of ours is not replaced either.
+    rig.files.write ("Pad.json", "not a preset");
+    ASSERT_TRUE (saveUserPreset (rig.p(), "Pad"));
+    EXPECT_EQ (folder.getChildFile ("Pad.json").loadFileAsString(), "not a preset");
+    EXPECT_EQ (readPresetFile (folder.getChildFile ("Pad (2).json")).name, "Pad");
+    EXPECT_EQ (rig.p().getPresetName(), "Pad");
+
+    // 100 CJK characters (300 bytes) and 70 emoji (280 bytes): saved under
+    // a file name cut to whole characters within 255 bytes, the name whole.
+    const auto repeated = [] (const char* utf8, int times) {
+        std::string bytes;
+        for (int k = 0; k < times; ++k)
+            bytes += utf8;
+        return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+    };
+    const auto cjk = repeated ("\xe9\x9f\xb3", 100);
+    const auto emoji = repeated ("\xf0\x9f\x8e\xb9", 70);
+    for (const auto& name : { cjk, emoji })
+    {
+        ASSERT_TRUE (saveUserPreset (rig.p(), name)) << rig.p().getStatusMessage();
+        EXPECT_EQ (rig.p().getPresetName(), name);
+        const auto written = juce::File (rig.p().copyPrograms()[(size_t) rig.p().getCurrentProgram()].file);
+        EXPECT_LE (written.getFileName().getNumBytesAsUTF8(), 255u);
+        EXPECT_TRUE (name.startsWith (written.getFileNameWithoutExtension()));
+        EXPECT_EQ (readPresetFile (written).name, name);
+        rig.p().setCurrentProgram (rig.p().getCurrentProgram()); // read back from the file
+        EXPECT_EQ (rig.p().getPresetName(), name);
+        // The same long name again stays in its file.
+        ASSERT_TRUE (saveUserPreset (rig.p(), name));
+        EXPECT_EQ (juce::File (rig.p().copyPrograms()[(size_t) rig.p().getCurrentProgram()].file), written);
+    }
+
+    // Invisible characters go; a name of nothing else is refused.
+    ASSERT_TRUE (saveUserPreset (rig.p(), juce::String::fromUTF8 ("\xe2\x80\xae" "Lead\xe2\x80\x8b 2")));
+    EXPECT_EQ (rig.p().getPresetName(), "Lead 2");
+    EXPECT_TRUE (folder.getChildFile ("Lead 2.json").existsAsFile());
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*").size();
+    EXPECT_FALSE (saveUserPreset (rig.p(), juce::String::fromUTF8 ("\xe2\x80\x8b\xe2\x80\x8b\xe2\x80\x8f")));
+    EXPECT_EQ (rig.p().getStatusMessage(), "Could not save: the name has no visible character");
+    EXPECT_TRUE (rig.p().isStatusFailure());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), files);
 }
 
 namespace

@@ -81,7 +81,7 @@ struct OpenDialog
 
 TEST (SyxFileDialogs, SuggestedNamesStayInTheDocumentsFolder)
 {
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto documents = qx::fs::ui::documentsFolder();
     const std::pair<const char*, const char*> cases[] = {
         { "Pad", "Pad.syx" },
         { "  Hum Mm ", "Hum Mm.syx" },
@@ -170,4 +170,108 @@ TEST (SyxFileDialogs, VoiceGoesOutAndABankComesInThroughTheDialogs)
     open.confirm (rig.folder.dir, "bank32.syx", "Open");
     EXPECT_EQ (rig.statuses[1], "Imported 32 voices");
     EXPECT_EQ (page.getNumRows(), 32);
+}
+
+namespace
+{
+// A fresh account: HOME holds nothing, not even a documents folder.
+struct FreshHome
+{
+    FreshHome()
+    {
+        home.createDirectory();
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    ~FreshHome()
+    {
+        ::setenv ("HOME", oldHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+    juce::String oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    juce::File home = qx::fs::test::unusedTempFolder ("vorel-fresh-home");
+};
+} // namespace
+
+TEST (SyxFileDialogs, ExportsOnAFreshAccountGoHomeAndFailuresSayWhy)
+{
+    SKIP_WITH_NATIVE_DIALOGS();
+    FreshHome fresh;
+    ASSERT_FALSE (fresh.home.getChildFile ("Documents").exists());
+    EXPECT_EQ (qx::fs::ui::documentsFolder(), fresh.home);
+
+    SyxPageRig<qx::fs::ui::UtilityPage> rig;
+    auto voice = rig.p().copyEditVoice();
+    voice.name = "Pad";
+    rig.p().loadVoice (voice);
+
+    // Save as proposed: the voice lands in HOME, and no folder is made.
+    rig.page.exportVoice();
+    OpenDialog save (rig.host);
+    ASSERT_TRUE (save.isOpen());
+    EXPECT_EQ (save.browser->getSelectedFile (0), fresh.home.getChildFile ("Pad.syx"));
+    save.press ("Save");
+    EXPECT_EQ (rig.statuses.joinIntoString ("|"), "Voice saved: Pad.syx");
+    EXPECT_FALSE (rig.p().isStatusFailure());
+    EXPECT_EQ (fresh.home.getChildFile ("Pad.syx").getSize(), 619);
+    EXPECT_FALSE (fresh.home.getChildFile ("Documents").exists());
+
+    // A folder without write permission: the message names the cause, as a failure.
+    const auto locked = fresh.home.getChildFile ("locked");
+    locked.createDirectory();
+    locked.setReadOnly (true);
+    if (! locked.getChildFile ("probe").create().wasOk()) // root writes anyway
+    {
+        rig.page.exportVoice();
+        OpenDialog refused (rig.host);
+        ASSERT_TRUE (refused.isOpen());
+        refused.confirm (locked, "v", "Save");
+        EXPECT_EQ (rig.statuses[rig.statuses.size() - 1], "Could not save v.syx: no permission to write in " + locked.getFullPathName());
+        EXPECT_TRUE (rig.p().isStatusFailure());
+    }
+    locked.setReadOnly (false);
+}
+
+// Each kind of file dialog opens where that kind was last opened or saved,
+// for this instance.
+TEST (SyxFileDialogs, DialogsOpenWhereTheirKindOfFileWasLastUsed)
+{
+    SKIP_WITH_NATIVE_DIALOGS();
+    FreshHome fresh;
+    SyxPageRig<qx::fs::ui::FseqPage> rig;
+    rig.p().setFseq (syxtest::makeSequence (10, "Hum"), {});
+    const auto sysex = fresh.home.getChildFile ("banks"), takes = fresh.home.getChildFile ("takes");
+    sysex.createDirectory();
+    takes.createDirectory();
+    const auto take = takes.getChildFile ("a.txt");
+    take.replaceWithText ("not audio");
+
+    rig.page.chooseSyx();
+    EXPECT_EQ (OpenDialog (rig.host).browser->getRoot(), fresh.home) << "nothing used yet: the documents folder";
+    OpenDialog (rig.host).press ("Cancel");
+
+    rig.page.exportSyx();
+    OpenDialog (rig.host).confirm (sysex, "hum", "Save");
+    ASSERT_TRUE (sysex.getChildFile ("hum.syx").existsAsFile());
+
+    rig.page.chooseSyx();
+    EXPECT_EQ (OpenDialog (rig.host).browser->getRoot(), sysex);
+    OpenDialog (rig.host).press ("Cancel");
+    rig.page.exportSyx();
+    EXPECT_EQ (OpenDialog (rig.host).browser->getSelectedFile (0), sysex.getChildFile ("Hum.syx"));
+    OpenDialog (rig.host).press ("Cancel");
+    // Recordings keep their own folder.
+    rig.page.chooseAudio();
+    EXPECT_EQ (OpenDialog (rig.host).browser->getRoot(), fresh.home);
+    OpenDialog (rig.host).press ("Cancel");
+
+    EXPECT_EQ (rig.p().getLastFolder ("sysex"), sysex);
+    rig.p().setLastFolder ("recording", takes);
+    rig.page.chooseAudio();
+    EXPECT_EQ (OpenDialog (rig.host).browser->getRoot(), takes);
+    OpenDialog (rig.host).press ("Cancel");
+    // A remembered folder that is gone falls back.
+    takes.deleteRecursively();
+    rig.page.chooseAudio();
+    EXPECT_EQ (OpenDialog (rig.host).browser->getRoot(), fresh.home);
+    OpenDialog (rig.host).press ("Cancel");
 }

@@ -142,13 +142,15 @@ TEST (UtilityPage, ExportWritesTheEditVoiceAsOneFs1rBulk)
         { "myvoice", "myvoice.syx", "Voice saved: myvoice.syx" },
         { "v.txt", "v.syx", "Voice saved: v.syx" },
         { "Pad.syx", "Pad.syx", "Voice saved: Pad.syx" },
-        { "no folder/x", "no folder/x.syx", "Could not save x.syx" },
+        { "no folder/x", "no folder/x.syx", "Could not save x.syx: the folder " },
     };
     for (const auto& c : cases)
     {
         rig.statuses.clear();
         page.exportVoiceTo (rig.folder.dir.getChildFile (c.chosen));
-        EXPECT_EQ (rig.statuses, juce::StringArray { c.status }) << c.chosen;
+        ASSERT_EQ (rig.statuses.size(), 1) << c.chosen;
+        EXPECT_TRUE (rig.statuses[0].startsWith (c.status)) << rig.statuses[0];
+        EXPECT_EQ (rig.p().isStatusFailure(), juce::String (c.status).startsWith ("Could not")) << c.chosen;
         const auto file = rig.folder.dir.getChildFile (c.written);
         if (juce::String (c.status).startsWith ("Could not"))
         {

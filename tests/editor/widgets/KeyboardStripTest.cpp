@@ -117,7 +117,7 @@ TEST (KeyboardStrip, KeysLightForNotesTheEngineHolds)
     // From the strip: through the ring to the engine, which sounds it.
     Mouse mouse (s.strip);
     mouse.down (StripRig::white (16)); // E3
-    EXPECT_EQ (keyColour (whiteKey (16)), juce::Colour (0xffd9dcd6)) << "lit before the audio thread took the note";
+    EXPECT_EQ (keyColour (whiteKey (16)), juce::Colour (col::green)) << "lit while held, before the audio thread took it";
     s.rig.process();
     EXPECT_GT (rms (s.rig.process()), 0.001);
     EXPECT_EQ (keyColour (whiteKey (16)), juce::Colour (col::green));
@@ -137,6 +137,25 @@ TEST (KeyboardStrip, KeysLightForNotesTheEngineHolds)
     s.rig.process();
     EXPECT_EQ (keyColour (whiteKey (14)), juce::Colour (0xffd9dcd6));
     EXPECT_FALSE (s.strip.lit[61]);
+}
+
+// The standalone without a sound card runs no audio at all: a key held with
+// the mouse still lights, so the editor shows it is alive.
+TEST (KeyboardStrip, AKeyHeldLightsWithNoAudioRunning)
+{
+    StripRig s;
+    Mouse mouse (s.strip);
+    auto whiteAt = [&] (int j) {
+        s.strip.timerCallback();
+        return render (s.strip).getPixelAt ((int) StripRig::white (j, 20.0f).x, 20);
+    };
+    mouse.down (StripRig::white (16));
+    EXPECT_EQ (whiteAt (16), juce::Colour (col::green));
+    mouse.dragBy (StripRig::kw, 0.0f);
+    EXPECT_EQ (whiteAt (16), juce::Colour (0xffd9dcd6));
+    EXPECT_EQ (whiteAt (17), juce::Colour (col::green));
+    mouse.up();
+    EXPECT_EQ (whiteAt (17), juce::Colour (0xffd9dcd6));
 }
 
 TEST (KeyboardStrip, HelpAndAKeyHeldWhenTheStripGoes)

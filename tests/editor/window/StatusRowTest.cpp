@@ -38,6 +38,28 @@ std::optional<bool> leftTextIsGreen (VORELEditor& e)
     return green > grey;
 }
 
+// The colour of the row's left text: 'g' the green of success, 'a' the
+// amber of a failure, 'd' the dim grey of the help; 0 for no text.
+char leftTextColour (VORELEditor& e)
+{
+    const auto row = e.backdrop.createComponentSnapshot ({ 16, statusTop, 1308, 24 }, true, 1.0f);
+    int green = 0, amber = 0, grey = 0;
+    for (int y = 0; y < row.getHeight(); ++y)
+        for (int x = 0; x < row.getWidth(); ++x)
+        {
+            const auto c = row.getPixelAt (x, y);
+            if (c.getGreen() > c.getBlue() + 80 && c.getGreen() > c.getRed())
+                ++green;
+            else if (c.getRed() > c.getGreen() + 40 && c.getRed() > c.getBlue() + 80)
+                ++amber;
+            else if (c.getBlue() > c.getRed() + 15 && c.getBrightness() > 0.35f)
+                ++grey;
+        }
+    if (green + amber + grey == 0)
+        return 0;
+    return green >= amber && green >= grey ? 'g' : (amber >= grey ? 'a' : 'd');
+}
+
 struct Status : testing::Test
 {
     VORELEditor& e() { return t.e(); }
@@ -104,6 +126,67 @@ TEST_F (Status, MessageShowsInGreenForFiveSecondsThenTheHelpComesBack)
 
     qx::fs::ui::showHelp (e().keyboard, "");
     EXPECT_EQ (leftTextIsGreen (e()), std::nullopt);
+}
+
+TEST_F (Status, FailuresLookDifferentFromSuccess)
+{
+    p().setStatus ("Voice saved: v.syx");
+    EXPECT_EQ (leftTextColour (e()), 'g');
+    p().setStatus ("Could not save v.syx: no permission to write in /x", true);
+    EXPECT_EQ (leftTextColour (e()), 'a');
+    vorel::test::savePicture (e().backdrop.createComponentSnapshot ({ 0, statusTop, 1600, 24 }, true, 1.0f), "status_failure", "window");
+    p().setStatus ("Fseq saved: f.syx");
+    EXPECT_EQ (leftTextColour (e()), 'g');
+
+    // Files the preset list leaves out are named as a failure when the
+    // editor opens.
+    t.close();
+    t.p().unreadablePresets = { "a.json: the file is empty", "b.json: too large (2.0 MB; at most 1 MB)" };
+    t.open();
+    EXPECT_EQ (e().statusText, "2 preset files not listed: a.json: the file is empty; b.json: too large (2.0 MB; at most 1 MB)");
+    EXPECT_EQ (leftTextColour (e()), 'a');
+}
+
+// The standalone with no sound card: nothing processes, and the row says so
+// (in place of the help) until a device runs.
+TEST (StatusStandalone, NoAudioOutputIsNamedUntilBlocksRun)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    EditorUnderTest t;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto& e = t.e();
+    ASSERT_EQ (t.p().wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+
+    e.timerCallback();
+    EXPECT_FALSE (e.audioStopped) << "not before a second without blocks";
+    e.blocksMovedAt -= 1500;
+    e.timerCallback();
+    EXPECT_TRUE (e.audioStopped);
+    EXPECT_EQ (leftTextColour (e), 'a');
+    EXPECT_EQ (VORELEditor::noAudioText(), "No audio output: open Options > Audio/MIDI Settings");
+    vorel::test::savePicture (e.createComponentSnapshot (e.getLocalBounds()), "standalone_no_audio", "window");
+
+    // A message still shows over it for its five seconds.
+    t.p().setStatus ("Voice saved: v.syx");
+    EXPECT_EQ (leftTextColour (e), 'g');
+    e.statusUntil = 1;
+    e.timerCallback();
+    EXPECT_EQ (leftTextColour (e), 'a');
+
+    // A device that starts makes it go.
+    t.p().blocksRendered += 3;
+    e.timerCallback();
+    EXPECT_FALSE (e.audioStopped);
+    EXPECT_NE (leftTextColour (e), 'a');
+}
+
+TEST (StatusPlugin, AHostThatPausesProcessingIsNoMissingDevice)
+{
+    EditorUnderTest t;
+    t.e().timerCallback();
+    t.e().blocksMovedAt -= 5000;
+    t.e().timerCallback();
+    EXPECT_FALSE (t.e().audioStopped);
 }
 
 TEST_F (Status, MessageFlashesItsFirst24CharactersOnTheLcd)
@@ -212,6 +295,9 @@ TEST_F (Status, OnlyDropsWithAFileOfAKnownKindAreTaken)
         { { "/a/TAKE.AIFF" }, true },
         { { "/a/take.aif" }, true },
         { { "/a/take.flac" }, true },
+        { { "/a/take.ogg" }, true },
+        { { "/a/take.mp3" }, true },
+        { { "/a/take.bwf" }, true },
         { { "/a/notes.txt", "/a/take.wav" }, true },
         { { "/a/notes.txt" }, false },
         { { "/a/song.midi" }, false },
@@ -309,7 +395,8 @@ TEST_F (Status, DroppedRecordingIsAnalysedOnTheFseqPage)
 TEST_F (Status, DropWithoutAKnownKindSaysWhichKindsAreTaken)
 {
     e().filesDropped ({ "/tmp/notes.txt", "/tmp/picture.png" }, 0, 0);
-    EXPECT_EQ (e().statusText, "Nothing to open: drop a .syx, .mid, .wav, .aif, .aiff or .flac file");
+    EXPECT_EQ (e().statusText, "Nothing to open: drop a .syx, .mid, .wav, .bwf, .aiff, .aif, .flac, .ogg or .mp3 file");
+    EXPECT_TRUE (p().isStatusFailure());
     EXPECT_FALSE (p().analyzing.load());
     EXPECT_EQ (e().currentPage, 0);
 

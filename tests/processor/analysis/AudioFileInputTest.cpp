@@ -119,7 +119,7 @@ TEST_F (RecordingFiles, OutcomesGiveTheirMessages)
           "The recording is too short to analyze" },
         // Below 500 Hz there is no pitch lag to search.
         { "slow.wav", [&] { return writeWav ("slow.wav", 499, { testsignal::noise (4000, 0.5f) }); },
-          "Unsupported audio file: slow.wav" },
+          "Cannot analyze slow.wav: its sample rate of 499 Hz is not taken (accepted: 500 to 768000 Hz)" },
         { "lowest.wav", [&] { return writeWav ("lowest.wav", 500, { testsignal::noise (4000, 0.5f) }); },
           "Fseq from lowest.wav: 512 frames" },
     };
@@ -168,7 +168,16 @@ TEST_F (RecordingFiles, HeadersThatClaimTooMuchAreRefusedOrBounded)
         }
         else
         {
-            EXPECT_EQ (qx::fs::analyzeRecording (file).message, "Unsupported audio file: claim.wav");
+            // When the rate or the channel count is what is refused, the
+            // message names it and what is taken.
+            const auto message = qx::fs::analyzeRecording (file).message;
+            if (r.rate == 768001)
+                EXPECT_EQ (message, "Cannot analyze claim.wav: its sample rate of 768001 Hz is not taken "
+                                    "(accepted: 500 to 768000 Hz)");
+            else
+                EXPECT_TRUE (message == "Unsupported audio file: claim.wav"
+                             || (message.startsWith ("Cannot analyze claim.wav: ") && message.contains ("(accepted: ")))
+                    << message;
         }
     }
 }

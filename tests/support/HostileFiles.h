@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// User preset files as a damaged disk, a truncated copy or a forged download
+// leaves them: each once took the instrument (or its host) down, or hid a
+// preset. The tests put them in a user preset folder and start the
+// instrument over them.
+
+namespace vorel::test
+{
+
+struct HostileFile
+{
+    const char* fileName;
+    juce::MemoryBlock bytes;
+    const char* reason; // how the listing names it; empty when it is listed as a preset
+};
+
+inline juce::MemoryBlock bytesOf (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+inline std::vector<HostileFile> hostilePresetFiles()
+{
+    const auto quotedBrackets = "'" + juce::String::repeatedString ("[", 60000) + "'";
+    return {
+        // About 120 kB: the framework's parser recursed once per bracket
+        // inside single quotes until the stack ran out.
+        { "quoted-nesting.json", bytesOf ("{\"pad\": " + quotedBrackets + "}"), "single-quoted strings are not JSON" },
+        // A truncated file: the framework's parser read past its end.
+        { "trailing-minus.json", bytesOf ("{\"a\":[-"), "the text ends inside a number" },
+        { "deep.json", bytesOf (juce::String::repeatedString ("[", 200000)), "nested deeper than 64 levels" },
+        { "huge.json", bytesOf ("{\"name\": \"Huge\", \"pad\": \"" + juce::String::repeatedString ("x", 2 << 20) + "\"}"),
+          "too large (2.0 MB; at most 1 MB)" },
+        { "empty.json", {}, "the file is empty" },
+        // Listed by their names, which break only further on: a load says so.
+        { "named-then-broken.json", bytesOf ("{\"name\": \"Broken later\", \"voice\": " + quotedBrackets + "}"), "" },
+        // Names that showed blank or reversed.
+        { "zero-width.json", bytesOf (juce::String::fromUTF8 ("{\"name\": \"\xe2\x80\x8b\xe2\x80\x8b\"}")), "" },
+        { "override.json", bytesOf (juce::String::fromUTF8 ("{\"name\": \"\xe2\x80\xae" "Lead\"}")), "" },
+    };
+}
+
+inline void writeHostilePresets (const juce::File& folder)
+{
+    folder.createDirectory();
+    for (const auto& f : hostilePresetFiles())
+    {
+        const auto file = folder.getChildFile (f.fileName);
+        file.create(); // an empty file stays (writing no data would delete it)
+        if (f.bytes.getSize() > 0)
+            file.replaceWithData (f.bytes.getData(), f.bytes.getSize());
+    }
+}
+
+} // namespace vorel::test
