@@ -1,4 +1,5 @@
 #include "FactorySequences.h"
+#include "KeyboardReport.h"
 #include "PresetRender.h"
 #include "SequenceResource.h"
 #include "SoundReport.h"
@@ -16,6 +17,9 @@
 //   render <output folder> <preset.json>...          plays each preset's demo
 //                                                    into a WAV and prints
 //                                                    its measures
+//   keyboard <preset.json>...                        the demo's loudness, the
+//                                                    close chord's peak and
+//                                                    single notes' levels
 
 namespace
 {
@@ -64,7 +68,8 @@ int renderPresets (const juce::File& out, const juce::Array<juce::File>& presets
         std::cout << name << " (" << (sequence.isEmpty() ? juce::String ("no sequence") : sequence) << "): "
                   << reportLine (report) << "\n    at velocity 127: peak " << juce::String (hard.peakDb, 1)
                   << " dBFS, limiter " << juce::String (hard.limiterDb, 1) << " dB, note-start step "
-                  << juce::String (100.0 * hard.noteStepShare, 1) << " %\n";
+                  << juce::String (100.0 * hard.noteStepShare, 1) << " %\n    "
+                  << keyboardLine (measureKeyboard (preset), report.loudnessLufs) << "\n";
         loudness.emplace_back (report.loudnessLufs, name);
         if (! writeWav (played.take.audio, renderRate, out.getChildFile (name + ".wav")))
             ++failures;
@@ -79,10 +84,25 @@ int renderPresets (const juce::File& out, const juce::Array<juce::File>& presets
     return failures == 0 ? 0 : 1;
 }
 
+// The quick look while voicing: the demo's loudness and peak and the preset
+// away from its demo, without the velocity-127 take and the click search.
+int checkKeyboard (const juce::Array<juce::File>& presets)
+{
+    for (const auto& preset : presets)
+    {
+        const auto played = renderPresetFile (preset, vorel::test::demoVelocity, false);
+        const auto report = describeSound (played.take, 0.0, renderRate);
+        std::cout << preset.getFileNameWithoutExtension() << ": demo " << juce::String (report.loudnessLufs, 1)
+                  << " LUFS, peak " << juce::String (report.peakDb, 1) << " dBFS\n    "
+                  << keyboardLine (measureKeyboard (preset), report.loudnessLufs) << "\n";
+    }
+    return 0;
+}
+
 int usage()
 {
     std::cerr << "usage: vorel_factory sequences <recordings> <out> | tracks <resource.json> [every]\n"
-                 "       vorel_factory render <out> <preset.json>...\n";
+                 "       vorel_factory render <out> <preset.json>... | keyboard <preset.json>...\n";
     return 2;
 }
 } // namespace
@@ -102,6 +122,13 @@ int main (int argc, char** argv)
         for (int i = 2; i < args.size(); ++i)
             presets.add (cwd.getChildFile (args[i]));
         return renderPresets (cwd.getChildFile (args[1]), presets);
+    }
+    if (args.size() >= 2 && args[0] == "keyboard")
+    {
+        juce::Array<juce::File> presets;
+        for (int i = 1; i < args.size(); ++i)
+            presets.add (cwd.getChildFile (args[i]));
+        return checkKeyboard (presets);
     }
     return usage();
 }

@@ -20,7 +20,9 @@ struct PresetTake
     double noteStepShare = 0; // largest step a note start made, share of the peak
 };
 
-PresetTake renderPresetFile (const juce::File& presetFile, int velocity);
+// findClicks: also measure the largest note-start step (one more take per
+// note start).
+PresetTake renderPresetFile (const juce::File& presetFile, int velocity, bool findClicks = true);
 bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file);
 
 } // namespace qx::fs::factory
