@@ -124,8 +124,9 @@ TEST (Insertion, LoFiQuantisesAndHolds)
             const double d = out.l[i] - out.l[i - 1];
             if (i % c.hold != c.hold - 1)
             {
-                // Between two held values only the DC blocker's slow drift moves.
-                ASSERT_LT (std::abs (d), 0.001) << "amount " << c.amount << " at " << i;
+                // Between two held values only the output high-pass's slow drift
+                // moves, far less than one step of the quantiser.
+                ASSERT_LT (std::abs (d), 0.002) << "amount " << c.amount << " at " << i;
                 continue;
             }
             const double inSteps = d * c.steps;

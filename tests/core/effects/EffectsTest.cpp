@@ -74,7 +74,8 @@ TEST (Effects, LimiterHoldsAFullScaleSineNearPoint952)
     };
     const Case cases[] {
         { 1.0f, 0.0f, 0.950f, 0.955f },      // 0.8 + 0.2 tanh (1)
-        { 0.75f, 0.0f, 0.749f, 0.751f },     // below the knee: untouched
+        { 0.75f, 0.0f, 0.746f, 0.751f },     // below the knee: untouched (the high-pass turns
+                                             // the wave a few degrees, so no sample falls on its crest)
         { 20.0f, 12.0f, 0.990f, 1.0f },      // driven hard: approaches but never passes 1
     };
     for (const auto& c : cases)
