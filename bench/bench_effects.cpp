@@ -1,5 +1,5 @@
 // Cost of the effects chain per second of 48 kHz stereo audio, with every
-// stage on: an insertion, a variation, the reverb, the DC blocker, the shelves
+// stage on: an insertion, a variation, the reverb, the high-pass, the shelves
 // (away from 0 dB) and the limiter (driven). Run by hand on a Release build.
 
 #include "core/effects/Effects.h"
@@ -77,7 +77,7 @@ int main()
         s = noise (rng);
 
     std::printf ("Effects chain, 48 kHz stereo, 256-sample chunks: ms of CPU per second of audio\n");
-    std::printf ("(every row also runs the Hall1 reverb, DC blocker, shelves and limiter)\n\n");
+    std::printf ("(every row also runs the Hall1 reverb, high-pass, shelves and limiter)\n\n");
 
     double worst = 0.0;
     for (int i = 1; i <= 8; ++i)

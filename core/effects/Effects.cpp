@@ -20,6 +20,9 @@ namespace
         const double g = std::tan (pi * std::min (hz, 0.45 * fs) / fs);
         return (float) (g / (1.0 + g));
     }
+
+    constexpr double subsonicHz = 25.0;
+    constexpr double butterworthQ[2] { 0.5411961001461969, 1.3065629648763766 };
 } // namespace
 
 void Effects::prepare (float fs)
@@ -40,7 +43,15 @@ void Effects::prepare (float fs)
     {
         lowCoef[ch] = shelfCoef (250.0, fs);
         highCoef[ch] = shelfCoef (4000.0, fs);
-        dcCoef[ch] = (float) std::exp (-2.0 * pi * 8.0 / fs);
+    }
+    // Trapezoidal state-variable sections, which stay exact in float this
+    // far below the sample rate.
+    const double g = std::tan (pi * std::min (subsonicHz, 0.45 * fs) / fs);
+    for (int s = 0; s < 2; ++s)
+    {
+        const double k = 1.0 / butterworthQ[s];
+        const double a1 = 1.0 / (1.0 + g * (g + k));
+        subsonic[s] = { (float) a1, (float) (g * a1), (float) (g * g * a1), (float) k };
     }
     restart();
 }
@@ -54,7 +65,8 @@ void Effects::reset() noexcept
     for (int ch = 0; ch < 2; ++ch)
     {
         lowState[ch] = highState[ch] = 0.0f;
-        dcIn[ch] = dcOut[ch] = 0.0f;
+        for (auto& section : subsonicState[ch])
+            section[0] = section[1] = 0.0f;
         phaserFb[ch] = 0.0f;
         toneState[ch] = 0.0f;
         for (auto& s : apState[ch])
@@ -152,14 +164,25 @@ void Effects::output (float* left, float* right, int n, const FxParams& fx) noex
     for (int ch = 0; ch < 2; ++ch)
     {
         float* const x = chans[ch];
-        float in = dcIn[ch], out = dcOut[ch], low = lowState[ch], high = highState[ch];
-        const float r = dcCoef[ch], cl = lowCoef[ch], ch2 = highCoef[ch];
+        float low = lowState[ch], high = highState[ch];
+        const float cl = lowCoef[ch], ch2 = highCoef[ch];
+        auto& state = subsonicState[ch];
 
         for (int i = 0; i < n; ++i)
         {
-            const float y = x[i] - in + r * out;
-            in = x[i];
-            out = y;
+            float y = x[i];
+            for (int s = 0; s < 2; ++s)
+            {
+                const auto& c = subsonic[s];
+                float& ic1 = state[s][0];
+                float& ic2 = state[s][1];
+                const float v3 = y - ic2;
+                const float v1 = c.a1 * ic1 + c.a2 * v3;
+                const float v2 = ic2 + c.a2 * ic1 + c.a3 * v3;
+                ic1 = 2.0f * v1 - ic1;
+                ic2 = 2.0f * v2 - ic2;
+                y = y - c.k * v1 - v2;
+            }
 
             float v = (y - low) * cl;
             const float lp = low + v;
@@ -174,8 +197,6 @@ void Effects::output (float* left, float* right, int n, const FxParams& fx) noex
                 z = std::copysign (0.8f + 0.2f * fastTanh ((mag - 0.8f) * 5.0f), z);
             x[i] = z;
         }
-        dcIn[ch] = in;
-        dcOut[ch] = out;
         lowState[ch] = low;
         highState[ch] = high;
     }

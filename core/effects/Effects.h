@@ -8,8 +8,8 @@
 
 // The part's effects chain, run in place on each rendered chunk: an insertion
 // in series, a variation on a send added back, the plate reverb on its own
-// send (which also hears the variation), then a DC blocker, a two-band shelf
-// and a soft limiter that keeps the output within +-1.
+// send (which also hears the variation), then a high-pass below the audio
+// band, a two-band shelf and a soft limiter that keeps the output within +-1.
 
 namespace qx::fs
 {
@@ -62,7 +62,17 @@ private:
 
     float lowState[2] {}, lowCoef[2] {};
     float highState[2] {}, highCoef[2] {};
-    float dcIn[2] {}, dcOut[2] {}, dcCoef[2] {};
+    // Fourth-order Butterworth high-pass at 25 Hz: two state-variable
+    // sections per channel. Formants below a high note's pitch leave each
+    // grain a mean, a 0 Hz line that rises and falls with the note's level
+    // and the sequence's syllables; a plain DC blocker lets those swells
+    // through as subsonic thumps.
+    struct SubsonicSection
+    {
+        float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, k = 0.0f;
+    };
+    SubsonicSection subsonic[2];
+    float subsonicState[2][2][2] {}; // channel, section, integrator
 
     float modPhase[2] {};
     float rotorPhase = 0.0f, rotorLow = 0.0f;

@@ -124,11 +124,10 @@ TEST (HostedInstrument, ControllerSevenAtZeroSilencesFromTheNextBlock)
     const auto same = render (*plugin, volumeOff);
     EXPECT_GT (rms (same), 1e-2); // the block that carries it still sounds
 
-    // What is left is the output stage's DC blocker letting go: a steady decay
-    // with no oscillation, far below the note.
+    // What is left is the output stage's high-pass letting go: a slow swing
+    // below the audio band, with no step of the note in it, that dies away.
     const auto next = render (*plugin, {});
-    for (int i = 2; i < next.getNumSamples(); ++i)
-        ASSERT_LE (std::abs (next.getSample (0, i)), std::abs (next.getSample (0, i - 1))) << i;
+    EXPECT_LT (largestStep (next), 0.05f * largestStep (same));
     for (int b = 0; b < 30; ++b)
         render (*plugin, {});
     EXPECT_LT (peak (render (*plugin, {})), 1e-4f);

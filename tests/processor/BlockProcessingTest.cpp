@@ -28,15 +28,13 @@ void expectStartsAt (const juce::AudioBuffer<float>& b, int k)
     EXPECT_LE (first, k + 1);
 }
 
-// After the volume went to 0 only the output stage's DC blocker is left,
-// letting go of the last sample it saw: a decay with no new sound in it.
-bool onlyDecays (const juce::AudioBuffer<float>& b)
+// After the volume went to 0 only the output stage's high-pass is left,
+// letting go of what it held: a slow swing below the audio band with no new
+// sound in it, whose steps from one sample to the next are tiny beside those
+// of a note.
+bool onlyLetsGo (const juce::AudioBuffer<float>& b, const juce::AudioBuffer<float>& sounding, int soundingFrom)
 {
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 2; i < b.getNumSamples(); ++i)
-            if (std::abs (b.getSample (ch, i)) > std::abs (b.getSample (ch, i - 1)))
-                return false;
-    return true;
+    return largestStep (b) < 0.05f * largestStep (sounding, soundingFrom);
 }
 
 } // namespace
@@ -73,10 +71,10 @@ TEST (BlockProcessing, MappedControllersSetParametersForTheNextBlock)
     // Volume 0 arrives in the middle of a block: that block still sounds, the
     // next one is silent but for the output stage letting go.
     rig.cc (7, 0, 256);
-    const auto& during = rig.process();
+    const auto during = rig.process();
     EXPECT_GT (rms (during, 256), 1e-2);
-    EXPECT_FALSE (onlyDecays (during));
-    EXPECT_TRUE (onlyDecays (rig.process()));
+    EXPECT_FALSE (onlyLetsGo (during, during, 0));
+    EXPECT_TRUE (onlyLetsGo (rig.process(), during, 0));
 }
 
 TEST (BlockProcessing, MonoOutputCarriesTheAverageOfBothSides)

@@ -58,7 +58,7 @@ TEST (FactoryPresetsMeasures, LoudnessIsKWeightedAndGated)
 }
 
 // Through the real output stage: what the soft limiter took off a sample is
-// read back from what came out. The tones fade in, so that the DC blocker
+// read back from what came out. The tones fade in, so that the high-pass
 // before the limiter adds no overshoot of its own.
 TEST (FactoryPresetsMeasures, LimiterReductionIsReadFromTheOutput)
 {

@@ -2,12 +2,15 @@
 #include "core/engine/ControllerAmounts.h"
 #include "processor/VORELProcessor.h"
 #include "support/DemoMeasures.h"
+#include "support/KeyboardTakes.h"
 #include "support/Loudness.h"
 #include "support/SpectrumMeasures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <set>
 
 // Every factory preset played as a musician plays it (its demo: a four-note
@@ -15,7 +18,9 @@
 // notes without a click, leaves headroom so the output limiter never squashes
 // it, and sounds about as loud as every other preset, so that stepping
 // through the programs never jumps in level. Talking presets keep the pauses
-// between their words.
+// between their words. Away from its demo a preset still behaves: a close
+// chord on any preset stays below the limiter, single notes five octaves
+// apart stay usable, and a high note leaves nothing below the audio band.
 
 namespace
 {
@@ -27,6 +32,16 @@ constexpr double headroomDb = -3.0; // peak at velocity 100, below the limiter's
 constexpr double stepShare = 0.05;  // largest note-start step, share of the peak
 constexpr double loudnessWindowDb = 6.0;
 constexpr double pauseDb = -50.0;
+constexpr double chordPeakDb = -1.0;     // the close chord, before the limiter
+constexpr double keyboardWindowDb = 10.0; // single notes against the demo
+constexpr double subsonicLimitDb = -20.0; // share below 20 Hz on a high note: under 1 %
+
+// The peak the output would have had without the limiter: what the limiter
+// took off is read back from what came out.
+double peakBeforeLimiterDb (const juce::AudioBuffer<float>& audio)
+{
+    return juce::Decibels::gainToDecibels ((double) peak (audio), -200.0) + limiterReductionDb (audio);
+}
 
 bool playedAsItsKind (const Demo& demo, Playing playing)
 {
@@ -72,6 +87,19 @@ TEST (FactoryPresetsSound, EveryPresetPlayedAsItsKindIsCleanHeadroomedAndAsLoudA
             EXPECT_LT (pauseFloorDb (take.audio, rate), pauseDb);
         }
         loudness.push_back (integratedLoudness (take.audio, rate));
+
+        const auto chord = renderShort (p, closeChord(), rate);
+        EXPECT_TRUE (allFinite (chord.audio));
+        EXPECT_LE (peakBeforeLimiterDb (chord.audio), chordPeakDb) << "close chord";
+        for (const int note : keyboardNotes)
+        {
+            const auto single = renderShort (p, singleNote (note), rate);
+            EXPECT_NEAR (integratedLoudness (single.audio, rate), loudness.back(), keyboardWindowDb) << "note " << note;
+            if (note == keyboardNotes.back())
+            {
+                EXPECT_LE (subsonicDb (single.audio, rate), subsonicLimitDb) << "note " << note;
+            }
+        }
 
         const auto hard = renderDemo (p, demo, rate, 127);
         EXPECT_TRUE (allFinite (hard.audio));
@@ -124,6 +152,40 @@ TEST (FactoryPresetsSound, EveryFilledKnobMatrixMovesTheSound)
         }
     }
     EXPECT_GT (filled, 50); // all but a handful of the 64 knobs do something
+}
+
+// The two showcases of the odd forms sound odd harmonics only, and are
+// heard as such: beside the fundamental the third, fifth and higher odd
+// harmonics carry real weight, while the even ones stay far below.
+TEST (FactoryPresetsSound, OddPadAndOddSquareLeadSoundOddHarmonicsOnly)
+{
+    constexpr int note = 57; // 220 Hz: harmonics far apart in the spectrum's bins
+    const double f0 = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+    VORELProcessor p;
+    p.prepareToPlay (rate, demoBlock);
+    for (const char* name : { "Odd Pad", "Odd Square Lead" })
+    {
+        SCOPED_TRACE (name);
+        const auto found = std::find_if (factoryPrograms.begin(), factoryPrograms.end(),
+                                         [name] (const auto& program) { return juce::String (program.name) == name; });
+        ASSERT_NE (found, factoryPrograms.end());
+        p.setCurrentProgram ((int) (found - factoryPrograms.begin()));
+        const auto power = averagePowerSpectrum (renderShort (p, singleNote (note), rate).audio);
+
+        // Power around each harmonic up to 5 kHz, wide enough for vibrato.
+        std::array<double, 3> sums {}; // fundamental, odd overtones, even harmonics
+        for (int k = 1; k * f0 < 5000.0; ++k)
+        {
+            const int centre = juce::roundToInt (k * f0 * spectrumSize / rate);
+            double around = 0.0;
+            for (int bin = centre - 3; bin <= centre + 3; ++bin)
+                around += power[(size_t) bin];
+            sums[k == 1 ? 0 : (k % 2 == 1 ? 1 : 2)] += around;
+        }
+        const auto db = [] (double ratio) { return 10.0 * std::log10 (ratio); };
+        EXPECT_GT (db (sums[1] / sums[0]), -10.0) << "odd overtones against the fundamental";
+        EXPECT_LT (db (sums[2] / (sums[0] + sums[1])), -30.0) << "even harmonics against the odd ones";
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include <array>
 
-// The factory programs as a user meets them, in program order, and how a
-// musician plays each one: the demo of a preset is played the way its kind
-// of sound is played.
+// The factory programs as hosts and saved projects know them, in program
+// order (the program number is the index): the embedded resource each one
+// comes from, its name, category and library sequence. And how a musician
+// plays each one: the demo of a preset is played the way its kind of sound
+// is played.
 
 namespace vorel::test
 {
@@ -17,6 +19,7 @@ enum class Playing
 
 struct FactoryProgram
 {
+    const char* resource;
     const char* name;
     const char* category;
     const char* fseq; // library sequence, or "" for none
@@ -25,38 +28,38 @@ struct FactoryProgram
 };
 
 inline constexpr std::array<FactoryProgram, 32> factoryPrograms { {
-    { "Talking Formants", "Vo", "Quenloft", Playing::line, true },
-    { "Shoo Bee Doo", "Vo", "Shoo Bee Doo", Playing::line, false },
-    { "Uno Dos Tres", "Vo", "Uno Dos Tres", Playing::line, true },
-    { "Robot Voice", "Vo", "I Am A Robot", Playing::line, true },
-    { "Vowel Choir", "Vo", "Choir Ah", Playing::chord, false },
-    { "High Choir", "Vo", "Choir Oo", Playing::chord, false },
-    { "La La Lead", "Vo", "La La La", Playing::line, false },
-    { "Whisper Pad", "Vo", "Whisper Hey", Playing::chord, false },
-    { "Vowel Morph Pad", "Pd", "Ooh Aah", Playing::chord, false },
-    { "Yah Yah Riff", "Sq", "Yah Yah", Playing::line, false },
-    { "Wah Bass", "Bs", "Wah Wah", Playing::line, false },
-    { "Robot Talk Seq", "Sq", "Robot Talk", Playing::line, true },
-    { "Formant Strings", "Pd", "", Playing::chord, false },
-    { "Glass Choir", "Pd", "Vowels High", Playing::chord, false },
-    { "Noise Wind", "Fx", "", Playing::line, false },
-    { "Resonant Sweep Pad", "Pd", "Ee Oh", Playing::chord, false },
-    { "Hum Pad", "Pd", "Hum Mm", Playing::chord, false },
-    { "Formant Lead", "Ld", "Vowels AEIOU", Playing::line, false },
-    { "Yeah Chops", "Sq", "Yeah", Playing::line, false },
-    { "Res Brass", "Ld", "", Playing::chord, false },
-    { "Tine Piano", "Ky", "", Playing::chord, false },
-    { "Formant Bells", "Ky", "", Playing::chord, false },
-    { "Glass Marimba", "Ky", "", Playing::chord, false },
-    { "Formant Clav", "Ky", "", Playing::chord, false },
-    { "Formant Organ", "Ky", "", Playing::chord, false },
-    { "FM Bass", "Bs", "", Playing::line, false },
-    { "Formant Bass", "Bs", "", Playing::line, false },
-    { "Odd Sub Bass", "Bs", "", Playing::line, false },
-    { "Space Talk", "Fx", "Synthesizer", Playing::line, true },
-    { "Formant Scratch", "Fx", "One Two", Playing::line, false },
-    { "Breath Flute", "Ld", "Breathy Ah", Playing::line, false },
-    { "Init Formant", "Vo", "Formant", Playing::line, true },
+    { "p01_talking_formants_json", "Talking Formants", "Vo", "Quenloft", Playing::line, true },
+    { "p02_shoo_bee_doo_json", "Shoo Bee Doo", "Vo", "Shoo Bee Doo", Playing::line, false },
+    { "p03_uno_dos_tres_json", "Uno Dos Tres", "Vo", "Uno Dos Tres", Playing::line, true },
+    { "p04_robot_voice_json", "Robot Voice", "Vo", "I Am A Robot", Playing::line, true },
+    { "p05_vowel_choir_json", "Vowel Choir", "Vo", "Choir Ah", Playing::chord, false },
+    { "p06_high_choir_json", "High Choir", "Vo", "Choir Oo", Playing::chord, false },
+    { "p07_la_la_lead_json", "La La Lead", "Vo", "La La La", Playing::line, false },
+    { "p08_whisper_pad_json", "Whisper Pad", "Vo", "Whisper Hey", Playing::chord, false },
+    { "p09_vowel_morph_pad_json", "Vowel Morph Pad", "Pd", "Ooh Aah", Playing::chord, false },
+    { "p10_yah_yah_riff_json", "Yah Yah Riff", "Sq", "Yah Yah", Playing::line, false },
+    { "p11_wah_bass_json", "Wah Bass", "Bs", "Wah Wah", Playing::line, false },
+    { "p12_robot_talk_seq_json", "Robot Talk Seq", "Sq", "Robot Talk", Playing::line, true },
+    { "p13_formant_strings_json", "Formant Strings", "Pd", "", Playing::chord, false },
+    { "p14_glass_choir_json", "Glass Choir", "Pd", "", Playing::chord, false },
+    { "p15_noise_wind_json", "Noise Wind", "Fx", "", Playing::line, false },
+    { "p16_resonant_sweep_pad_json", "Resonant Sweep Pad", "Pd", "", Playing::chord, false },
+    { "p17_odd_pad_json", "Odd Pad", "Pd", "", Playing::chord, false },
+    { "p18_formant_lead_json", "Formant Lead", "Ld", "", Playing::line, false },
+    { "p19_odd_square_lead_json", "Odd Square Lead", "Ld", "", Playing::line, false },
+    { "p20_res_brass_json", "Res Brass", "Ld", "", Playing::chord, false },
+    { "p21_tine_piano_json", "Tine Piano", "Ky", "", Playing::chord, false },
+    { "p22_formant_bells_json", "Formant Bells", "Ky", "", Playing::chord, false },
+    { "p23_glass_marimba_json", "Glass Marimba", "Ky", "", Playing::chord, false },
+    { "p24_formant_clav_json", "Formant Clav", "Ky", "", Playing::chord, false },
+    { "p25_formant_organ_json", "Formant Organ", "Ky", "", Playing::chord, false },
+    { "p26_fm_bass_json", "FM Bass", "Bs", "", Playing::line, false },
+    { "p27_formant_bass_json", "Formant Bass", "Bs", "", Playing::line, false },
+    { "p28_odd_sub_bass_json", "Odd Sub Bass", "Bs", "", Playing::line, false },
+    { "p29_space_talk_json", "Space Talk", "Fx", "Synthesizer", Playing::line, true },
+    { "p30_formant_scratch_json", "Formant Scratch", "Fx", "One Two", Playing::line, false },
+    { "p31_breath_flute_json", "Breath Flute", "Ld", "", Playing::line, false },
+    { "p32_init_formant_json", "Init Formant", "Ky", "", Playing::line, false },
 } };
 
 } // namespace vorel::test

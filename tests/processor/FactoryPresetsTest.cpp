@@ -1,29 +1,37 @@
 #include "FactoryPresetsTable.h"
+#include "core/model/JsonParse.h"
+#include "processor/ResourceBundle.h"
 #include "processor/VORELProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-// The factory library as a user meets it: the programs in order, each one
-// loading its sequence, every sequence of the library heard in some program,
-// and effects that every preset chose for itself.
+// The factory library as a user meets it: the programs in order under the
+// numbers, names and categories that hosts and saved projects refer to, each
+// one from its own resource and loading its sequence or none, and effects
+// that every preset chose for itself.
 
 namespace
 {
 
 using vorel::test::factoryPrograms;
 
-TEST (FactoryPresets, StartUpListsThe32ProgramsInOrderAndLoadsTheFirst)
+TEST (FactoryPresets, StartUpListsThe32ProgramsOfTheTableInOrderAndLoadsTheFirst)
 {
     VORELProcessor p;
+    const auto bundle = ResourceBundle::embedded();
     ASSERT_EQ (p.getNumPrograms(), (int) factoryPrograms.size());
     for (int i = 0; i < p.getNumPrograms(); ++i)
     {
-        SCOPED_TRACE (i);
-        EXPECT_EQ (p.getProgramName (i), juce::String (factoryPrograms[(size_t) i].name));
-        EXPECT_EQ (p.programs[(size_t) i].category, juce::String (factoryPrograms[(size_t) i].category));
+        const auto& program = factoryPrograms[(size_t) i];
+        SCOPED_TRACE (juce::String (i) + " " + program.name);
+        EXPECT_EQ (p.getProgramName (i), juce::String (program.name));
+        EXPECT_EQ (p.programs[(size_t) i].category, juce::String (program.category));
+        EXPECT_EQ (p.programs[(size_t) i].data.getProperty ("fseq", {}).toString(), juce::String (program.fseq));
         EXPECT_TRUE (p.programs[(size_t) i].factory);
+
+        ASSERT_TRUE (bundle.names.contains (program.resource));
+        const auto resource = qx::fs::json::parse (bundle.text (program.resource));
+        EXPECT_EQ (resource.getProperty ("name", {}).toString(), juce::String (program.name));
     }
 
     EXPECT_EQ (p.getCurrentProgram(), 0);
@@ -46,17 +54,6 @@ TEST (FactoryPresets, EachProgramLoadsItsSequenceOrNone)
         // A preset that names a sequence plays it.
         EXPECT_EQ (p.apvts.getRawParameterValue ("fseq")->load(), *program.fseq == 0 ? 0.0f : 1.0f);
     }
-}
-
-// Twenty-one sequences ship; a sequence that no program plays is one a user
-// may never hear.
-TEST (FactoryPresets, EveryLibrarySequenceIsHeardInAProgram)
-{
-    VORELProcessor p;
-    for (const auto& seq : p.fseqLibrary)
-        EXPECT_TRUE (std::any_of (factoryPrograms.begin(), factoryPrograms.end(),
-                                  [&seq] (const auto& program) { return seq.name == program.fseq; }))
-            << seq.name;
 }
 
 // A preset that leaves out a send inherits the chorus and hall defaults

@@ -33,6 +33,19 @@ inline float peak (const juce::AudioBuffer<float>& b, int start = 0, int end = -
     return m;
 }
 
+// The largest change from one sample to the next: large for a sounding note,
+// tiny for a slow swing below the audio band.
+inline float largestStep (const juce::AudioBuffer<float>& b, int start = 0, int end = -1)
+{
+    if (end < 0)
+        end = b.getNumSamples();
+    float m = 0.0f;
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = std::max (start, 0) + 1; i < end; ++i)
+            m = std::max (m, std::abs (b.getSample (ch, i) - b.getSample (ch, i - 1)));
+    return m;
+}
+
 inline bool allFinite (const juce::AudioBuffer<float>& b)
 {
     for (int ch = 0; ch < b.getNumChannels(); ++ch)

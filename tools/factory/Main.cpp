@@ -1,4 +1,5 @@
 #include "FactorySequences.h"
+#include "KeyboardReport.h"
 #include "PresetRender.h"
 #include "SequenceResource.h"
 #include "SoundReport.h"
@@ -19,6 +20,9 @@
 //   speak <output folder> [--dry] <preset.json>...   each talking preset says
 //                                                    its sequence's words on
 //                                                    the sequence's own note
+//   keyboard <preset.json>...                        the demo's loudness, the
+//                                                    close chord's peak and
+//                                                    single notes' levels
 
 namespace
 {
@@ -67,7 +71,8 @@ int renderPresets (const juce::File& out, const juce::Array<juce::File>& presets
         std::cout << name << " (" << (sequence.isEmpty() ? juce::String ("no sequence") : sequence) << "): "
                   << reportLine (report) << "\n    at velocity 127: peak " << juce::String (hard.peakDb, 1)
                   << " dBFS, limiter " << juce::String (hard.limiterDb, 1) << " dB, note-start step "
-                  << juce::String (100.0 * hard.noteStepShare, 1) << " %\n";
+                  << juce::String (100.0 * hard.noteStepShare, 1) << " %\n    "
+                  << keyboardLine (measureKeyboard (preset), report.loudnessLufs) << "\n";
         loudness.emplace_back (report.loudnessLufs, name);
         if (! writeWav (played.take.audio, renderRate, out.getChildFile (name + ".wav")))
             ++failures;
@@ -101,10 +106,25 @@ int speakPresets (const juce::File& out, bool dry, const juce::Array<juce::File>
     return failures == 0 ? 0 : 1;
 }
 
+// The quick look while voicing: the demo's loudness and peak and the preset
+// away from its demo, without the velocity-127 take and the click search.
+int checkKeyboard (const juce::Array<juce::File>& presets)
+{
+    for (const auto& preset : presets)
+    {
+        const auto played = renderPresetFile (preset, vorel::test::demoVelocity, false);
+        const auto report = describeSound (played.take, 0.0, renderRate);
+        std::cout << preset.getFileNameWithoutExtension() << ": demo " << juce::String (report.loudnessLufs, 1)
+                  << " LUFS, peak " << juce::String (report.peakDb, 1) << " dBFS\n    "
+                  << keyboardLine (measureKeyboard (preset), report.loudnessLufs) << "\n";
+    }
+    return 0;
+}
+
 int usage()
 {
     std::cerr << "usage: vorel_factory sequences <recordings> <out> | tracks <resource.json> [every]\n"
-                 "       vorel_factory render <out> <preset.json>...\n"
+                 "       vorel_factory render <out> <preset.json>... | keyboard <preset.json>...\n"
                  "       vorel_factory speak <out> [--dry] <preset.json>...\n";
     return 2;
 }
@@ -133,6 +153,13 @@ int main (int argc, char** argv)
         for (int i = dry ? 3 : 2; i < args.size(); ++i)
             presets.add (cwd.getChildFile (args[i]));
         return speakPresets (cwd.getChildFile (args[1]), dry, presets);
+    }
+    if (args.size() >= 2 && args[0] == "keyboard")
+    {
+        juce::Array<juce::File> presets;
+        for (int i = 1; i < args.size(); ++i)
+            presets.add (cwd.getChildFile (args[i]));
+        return checkKeyboard (presets);
     }
     return usage();
 }

@@ -9,7 +9,7 @@
 namespace qx::fs::factory
 {
 
-PresetTake renderPresetFile (const juce::File& presetFile, int velocity)
+PresetTake renderPresetFile (const juce::File& presetFile, int velocity, bool findClicks)
 {
     const auto json = json::parse (presetFile.loadFileAsString());
     VORELProcessor processor;
@@ -17,7 +17,8 @@ PresetTake renderPresetFile (const juce::File& presetFile, int velocity)
     processor.loadPresetData (presetFromJson (json));
     const auto demo = vorel::test::presetDemo (json);
     PresetTake played { vorel::test::renderDemo (processor, demo, renderRate, velocity) };
-    played.noteStepShare = vorel::test::largestNoteStartStep (processor, demo, played.take, renderRate, velocity);
+    if (findClicks)
+        played.noteStepShare = vorel::test::largestNoteStartStep (processor, demo, played.take, renderRate, velocity);
     return played;
 }
 

@@ -20,7 +20,9 @@ struct PresetTake
     double noteStepShare = 0; // largest step a note start made, share of the peak
 };
 
-PresetTake renderPresetFile (const juce::File& presetFile, int velocity);
+// findClicks: also measure the largest note-start step (one more take per
+// note start).
+PresetTake renderPresetFile (const juce::File& presetFile, int velocity, bool findClicks = true);
 
 // A talking preset saying its sequence's words: one note on the sequence's
 // own note, held for the whole sequence, at the demo velocity; with

@@ -119,16 +119,19 @@ TEST (Insertion, LoFiQuantisesAndHolds)
     {
         const auto out = render (insertion (7, c.amount), sine (100.0, 0.7f, 0.5, fs));
         int jumps = 0;
+        double drift = 0.0; // the output high-pass's slow slope under a held value
         for (std::size_t i = 1; i < out.l.size(); ++i)
         {
+            // A held value changes only by the drift, which bends slowly; a new
+            // value steps by whole steps on top of it.
             const double d = out.l[i] - out.l[i - 1];
+            const double inSteps = (d - drift) * c.steps;
             if (i % c.hold != c.hold - 1)
             {
-                // Between two held values only the DC blocker's slow drift moves.
-                ASSERT_LT (std::abs (d), 0.001) << "amount " << c.amount << " at " << i;
+                ASSERT_LT (std::abs (inSteps), 0.25) << "amount " << c.amount << " at " << i;
+                drift = d;
                 continue;
             }
-            const double inSteps = d * c.steps;
             ASSERT_NEAR (inSteps, std::round (inSteps), 0.15) << "amount " << c.amount << " at " << i;
             jumps += std::round (inSteps) != 0.0 ? 1 : 0;
         }

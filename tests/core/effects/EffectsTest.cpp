@@ -48,10 +48,21 @@ TEST (Effects, PlainChainKeepsTheToneAndRemovesDc)
     EXPECT_NEAR (toneLevel (out.r, from, count, 440.0, fs), 0.3, 0.3 * 0.002);
 }
 
-TEST (Effects, DcBlockerCornerIsEightHertz)
+// Below the audio band the output falls away steeply (fourth order from
+// 25 Hz), so that the swells a high note's formants leave at 0 Hz never
+// reach a speaker, while the lowest bass note stays whole.
+TEST (Effects, SubsonicFilterCutsBelowTwentyFiveHertz)
 {
-    const auto out = render (plain(), sine (8.0, 0.5f, 3.0, fs));
-    EXPECT_NEAR (toneLevel (out.l, 48000, 96000, 8.0, fs) / 0.5, std::sqrt (0.5), 0.02);
+    struct Case
+    {
+        double hz, gain, tolerance;
+    };
+    for (const auto c : { Case { 25.0, std::sqrt (0.5), 0.02 }, Case { 12.5, 1.0 / std::sqrt (257.0), 0.01 },
+                          Case { 41.2, 0.99, 0.01 }, Case { 100.0, 1.0, 0.005 } })
+    {
+        const auto out = render (plain(), sine (c.hz, 0.5f, 3.0, fs));
+        EXPECT_NEAR (toneLevel (out.l, 48000, 96000, c.hz, fs) / 0.5, c.gain, c.tolerance) << c.hz << " Hz";
+    }
 }
 
 TEST (Effects, LimiterHoldsAFullScaleSineNearPoint952)
@@ -63,7 +74,8 @@ TEST (Effects, LimiterHoldsAFullScaleSineNearPoint952)
     };
     const Case cases[] {
         { 1.0f, 0.0f, 0.950f, 0.955f },      // 0.8 + 0.2 tanh (1)
-        { 0.75f, 0.0f, 0.749f, 0.751f },     // below the knee: untouched
+        { 0.75f, 0.0f, 0.746f, 0.751f },     // below the knee: untouched (the high-pass turns
+                                             // the wave a few degrees, so no sample falls on its crest)
         { 20.0f, 12.0f, 0.990f, 1.0f },      // driven hard: approaches but never passes 1
     };
     for (const auto& c : cases)

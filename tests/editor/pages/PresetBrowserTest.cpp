@@ -93,12 +93,12 @@ TEST (PresetBrowser, CategoryButtonsAndTheSearchNarrowTheList)
     int vocals = 0;
     for (int r : rig.page->rows)
         vocals += programs[(size_t) r].category == "Vo" ? 1 : 0;
-    EXPECT_EQ (vocals, 9); // eight singers and talkers, and Init Formant
+    EXPECT_EQ (vocals, 8); // the eight singers and talkers
     EXPECT_TRUE (rig.listed().contains ("Vowel Morph Pad")); // a pad, by its name
     EXPECT_TRUE (rig.listed().contains ("Alpha Vox"));
     EXPECT_TRUE (rig.listed().contains ("bravo"));
     EXPECT_FALSE (rig.listed().contains ("charlie"));
-    EXPECT_EQ (rig.page->getNumRows(), 12);
+    EXPECT_EQ (rig.page->getNumRows(), 11);
 }
 
 TEST (PresetBrowser, ARowClickLoadsItsProgram)

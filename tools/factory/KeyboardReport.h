@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+// A preset away from its demo: the close chord's peak, the loudness of single
+// notes across the keyboard and what the highest of them leaves below 20 Hz.
+
+namespace qx::fs::factory
+{
+
+struct KeyboardReport
+{
+    double chordPeakDb = 0;
+    double chordLimiterDb = 0;
+    std::array<double, 3> noteLufs {}; // at the notes of vorel::test::keyboardNotes
+    double subsonicDb = 0;             // below 20 Hz on the highest of them, under its level
+};
+
+KeyboardReport measureKeyboard (const juce::File& presetFile);
+juce::String keyboardLine (const KeyboardReport& report, double demoLufs);
+
+} // namespace qx::fs::factory
