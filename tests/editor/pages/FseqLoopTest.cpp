@@ -3,6 +3,7 @@
 #include "editor/pages/LoopPointBox.h"
 #include "editor/pages/views/FseqView.h"
 #include "editor/widgets/ParamBox.h"
+#include "editor/widgets/WheelSteps.h"
 #include "support/TestSequences.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +134,7 @@ TEST (FseqLoop, TheLoopBoxOverLoopPointsZeroAndZeroPlaysThePhraseThrough)
         qx::fs::ui::ParamBox loopBox (rig.p(), "fseq_loop", "Loop");
         Mouse mouse (loopBox);
         for (int i = 0; i < notches; ++i)
-            mouse.wheel (1.0f);
+            mouse.wheel (qx::fs::ui::WheelSteps::notch);
         ASSERT_EQ (rig.value ("fseq_loop"), (float) notches);
         const int last = (int) rig.p().copyCurrentFseq().frames.size() - 1;
 
