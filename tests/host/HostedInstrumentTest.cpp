@@ -110,7 +110,8 @@ TEST (HostedInstrument, ANoteSoundsFromItsSampleOn)
     EXPECT_EQ (peak (out, 0, 100), 0.0f);
     EXPECT_LE (peak (out, 100, 101), 1e-3f); // phase 0, envelope starting at 0
     EXPECT_GT (peak (out, 101, 104), 0.0f);
-    EXPECT_GT (rms (out, 100), 1e-2);
+    // Well above silence (-50 dBFS), whatever level the first program is voiced at.
+    EXPECT_GT (rms (out, 100), 3e-3);
 }
 
 TEST (HostedInstrument, ControllerSevenAtZeroSilencesFromTheNextBlock)

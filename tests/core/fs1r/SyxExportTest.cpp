@@ -96,8 +96,10 @@ TEST_F (SyxExport, FailedWritesAndCancelledDialogsAreNotReportedAsSaved)
     ASSERT_TRUE (locked.createDirectory().wasOk());
     ASSERT_TRUE (locked.setReadOnly (true));
     if (! locked.getChildFile ("probe").create().wasOk()) // root may write anyway
+    {
         EXPECT_EQ (syx::exportVoice (someVoice(), locked.getChildFile ("v.syx")),
                    "Could not save v.syx: no permission to write in " + locked.getFullPathName());
+    }
     locked.setReadOnly (false);
 
     std::string bytes;

@@ -44,7 +44,9 @@ TEST (EditorWindow, OpensAsTheProcessorsEditorOnThePlayPageAtFourFifths)
     {
         EXPECT_LE (limits->getMaximumHeight(), display->userArea.getHeight());
         if (display->userArea.getHeight() >= 1400 && display->userArea.getWidth() >= 2250)
+        {
             EXPECT_EQ (limits->getMaximumWidth(), 2240);
+        }
     }
     else
     {

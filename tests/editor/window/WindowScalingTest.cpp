@@ -144,7 +144,9 @@ TEST (WindowScaling, AHostForcedSizeOutOfProportionIsLetterboxed)
         const auto bandAt = canvas.getX() >= 1.0f ? juce::Point<int> (0, forced.getHeight() / 2)
                                                   : juce::Point<int> (forced.getWidth() / 2, 0);
         if (canvas.getX() >= 1.0f || canvas.getY() >= 1.0f)
+        {
             EXPECT_EQ (image.getPixelAt (bandAt.x, bandAt.y), band);
+        }
         vorel::test::savePicture (image, "window-forced-" + juce::String (forced.getWidth()) + "x"
                                              + juce::String (forced.getHeight()));
 
