@@ -3,11 +3,20 @@
 #include "processor/PoolJob.h"
 #include "processor/SysexImport.h"
 
+namespace
+{
+// An import that found neither a voice nor a sequence is told as a failure.
+bool foundNothing (const qx::fs::syx::ImportScan& scan)
+{
+    return scan.voices.empty() && scan.sequences.empty();
+}
+} // namespace
+
 juce::String VORELProcessor::importSyx (const juce::File& file, bool* failed)
 {
     auto scan = qx::fs::syx::scanSyxFile (file);
     if (failed != nullptr)
-        *failed = scan.voices.empty() && scan.sequences.empty();
+        *failed = foundNothing (scan);
     return installImport (std::move (scan));
 }
 
@@ -36,7 +45,7 @@ void VORELProcessor::importSyxAsync (const juce::File& file, std::function<void(
                                       auto* p = self.get();
                                       if (p == nullptr)
                                           return;
-                                      const bool failed = scan.voices.empty() && scan.sequences.empty();
+                                      const bool failed = foundNothing (scan);
                                       p->setStatus (p->installImport (std::move (scan)), failed);
                                       if (finished)
                                           finished();
