@@ -83,6 +83,7 @@ void VORELProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, co
 void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     blocksRendered.fetch_add (1, std::memory_order_relaxed);
+    announceLoadedParameters();
     const juce::ScopedNoDenormals noDenormals;
     const double t0 = juce::Time::getMillisecondCounterHiRes();
 
@@ -231,6 +232,7 @@ void VORELProcessor::publishMeters (int numSamples) noexcept
 void VORELProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     blocksRendered.fetch_add (1, std::memory_order_relaxed);
+    announceLoadedParameters();
     buffer.clear();
 
     // Editor events keep flowing while bypassed, so the ring never fills up

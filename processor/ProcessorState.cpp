@@ -1,11 +1,14 @@
 #include "processor/VORELProcessor.h"
 
 #include "core/fs1r/FseqCodec.h"
+#include "core/model/HostParams.h"
 #include "core/model/JsonParse.h"
 #include "core/model/VoiceJson.h"
 #include "processor/StateBlob.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,6 +17,8 @@ namespace
 
 const juce::Identifier presetNameKey { "presetName" };
 const juce::Identifier programKey { "program" };
+const juce::Identifier programVoiceKey { "programVoice" };
+const juce::Identifier modifiedKey { "modified" };
 const juce::Identifier voiceKey { "voice" };
 const juce::Identifier fseqRefKey { "fseqRef" };
 const juce::Identifier fseqDataKey { "fseqData" };
@@ -37,6 +42,28 @@ void replaceNonFiniteValues (juce::ValueTree& tree, juce::AudioProcessorValueTre
     }
 }
 
+// The part parameters a state holds, normalised in table order; NaN for a
+// parameter the state does not name, which keeps its value.
+std::array<float, qx::fs::numHostParams> parameterValuesOf (const juce::ValueTree& tree,
+                                                            juce::AudioProcessorValueTreeState& apvts)
+{
+    std::array<float, qx::fs::numHostParams> values;
+    values.fill (std::numeric_limits<float>::quiet_NaN());
+    const auto& rows = qx::fs::hostParams();
+    for (auto child : tree)
+    {
+        if (! child.hasType (paramType) || ! child.hasProperty (paramValueKey))
+            continue;
+        const auto id = child.getProperty (paramIdKey).toString();
+        const int row = qx::fs::hostParamIndex (id);
+        if (row < 0 || row >= (int) rows.size())
+            continue;
+        if (auto* param = apvts.getParameter (id))
+            values[(size_t) row] = param->convertTo0to1 ((float) (double) child.getProperty (paramValueKey));
+    }
+    return values;
+}
+
 } // namespace
 
 void VORELProcessor::getStateInformation (juce::MemoryBlock& dest)
@@ -46,12 +73,15 @@ void VORELProcessor::getStateInformation (juce::MemoryBlock& dest)
     // One consistent picture of the message-thread data, then the writing.
     juce::String name, ref;
     int program = 0;
+    bool isProgram = true, isEdited = false;
     qx::fs::VoiceData voice;
     qx::fs::FseqData seq;
     {
         const juce::ScopedLock lock (messageDataLock);
         name = getPresetName();
         program = currentProgram;
+        isProgram = programVoice;
+        isEdited = modified || paramsMoved();
         voice = editVoice;
         ref = fseqRef;
         if (ref.isEmpty())
@@ -65,6 +95,11 @@ void VORELProcessor::getStateInformation (juce::MemoryBlock& dest)
         state.setProperty (fseqRefKey, ref, nullptr);
     else if (! seq.frames.empty())
         state.setProperty (fseqDataKey, qx::fs::fseqToBase64 (seq), nullptr);
+    // What the LCD and the program list show besides the number: whether the
+    // voice is that program's (not one from an imported bank), and whether
+    // the sound was edited since it was loaded or saved.
+    state.setProperty (programVoiceKey, isProgram, nullptr);
+    state.setProperty (modifiedKey, isEdited, nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, dest);
@@ -72,6 +107,7 @@ void VORELProcessor::getStateInformation (juce::MemoryBlock& dest)
 
 void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const int ticket = drawLoadTicket();
     const auto xml = qx::fs::state::parseBlob (data, sizeInBytes);
     // Another plugin's state, or text of another shape, would leave the
     // instrument half set: take only a tree of our own type.
@@ -83,6 +119,8 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const auto name = tree.getProperty (presetNameKey, "Init").toString();
     const double program = tree.getProperty (programKey, 0);
+    const bool wasProgramVoice = tree.getProperty (programVoiceKey, true);
+    const auto wasModified = tree.getProperty (modifiedKey);
     const auto voiceText = tree.getProperty (voiceKey).toString();
     const auto ref = tree.getProperty (fseqRefKey).toString();
     const auto encoded = tree.getProperty (fseqDataKey).toString();
@@ -98,28 +136,36 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
                                        : (encoded.isNotEmpty() ? qx::fs::fseqFromBase64 (encoded) : qx::fs::FseqData());
 
     // The host hears of the parameters with no lock of ours held.
-    for (const auto* key : { &presetNameKey, &programKey, &voiceKey, &fseqRefKey, &fseqDataKey })
+    for (const auto* key : { &presetNameKey, &programKey, &programVoiceKey, &modifiedKey, &voiceKey, &fseqRefKey, &fseqDataKey })
         tree.removeProperty (*key, nullptr);
     replaceNonFiniteValues (tree, apvts);
+    const auto values = parameterValuesOf (tree, apvts);
     apvts.replaceState (tree);
+    applyParameterLoad (values, ticket);
 
     {
         const juce::ScopedLock lock (messageDataLock);
-        setPresetName (name);
-        // Programs are not loaded here: the voice, sequence and parameters
-        // come from the state itself. A number the list does not hold
-        // selects program 0.
-        currentProgram = 0;
-        if (std::isfinite (program) && program >= 0.0 && program < (double) getNumPrograms())
-            currentProgram = (int) program;
-        if (voice)
+        if (takeDataTurn (ticket))
         {
-            editVoice = *voice;
-            publishVoice();
-            programVoice = true;
-            ++voiceLoads;
+            setPresetName (name);
+            // Programs are not loaded here: the voice, sequence and parameters
+            // come from the state itself. A number the list does not hold
+            // selects program 0.
+            currentProgram = 0;
+            if (std::isfinite (program) && program >= 0.0 && program < (double) getNumPrograms())
+                currentProgram = (int) program;
+            if (voice)
+            {
+                editVoice = *voice;
+                publishVoice();
+                programVoice = wasProgramVoice;
+                ++voiceLoads;
+            }
+            // A state from before the flag was kept leaves it as it was.
+            if (! wasModified.isVoid())
+                modified = (bool) wasModified;
+            installFseq (seq, libraryIndex >= 0 ? ref : juce::String());
         }
-        installFseq (seq, libraryIndex >= 0 ? ref : juce::String());
     }
     markParamsSaved();
 
@@ -127,28 +173,4 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
         notifyUi (onVoiceChanged);
     notifyUi (onFseqChanged);
     notifyUi (onPresetLoaded);
-    reassertRestoredValues();
-}
-
-void VORELProcessor::reassertRestoredValues()
-{
-    // A host hears nothing of the parameters while it restores a state (the
-    // plugin wrapper holds such news back), but it may still hold the values
-    // of a program chosen before the restore, which it would send back with
-    // its next block, over the restored ones. Announcing the restored values
-    // from the message thread, after the restore, replaces what it holds. A
-    // program or another restore in between takes precedence.
-    std::vector<float> values;
-    values.reserve (tableParams.size());
-    for (auto* param : tableParams)
-        values.push_back (param->getValue());
-    const int generation = ++loadGeneration;
-
-    juce::MessageManager::callAsync ([self = weakSelf, values = std::move (values), generation] {
-        auto* p = self.get();
-        if (p == nullptr || p->loadGeneration.load() != generation)
-            return;
-        for (size_t i = 0; i < values.size() && i < p->tableParams.size(); ++i)
-            p->tableParams[i]->setValueNotifyingHost (values[i]);
-    });
 }

@@ -6,16 +6,23 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
 
-// Sets a parameter from a value in its own units and tells the host. A value
+// A value in the parameter's own units as the parameter holds it. A value
 // that is not finite would turn into NaN inside the range conversion, so it
 // gives the default instead.
+float normalisedValue (const juce::RangedAudioParameter& param, float value)
+{
+    return std::isfinite (value) ? param.convertTo0to1 (value) : param.getDefaultValue();
+}
+
+// Sets a parameter from a value in its own units and tells the host.
 void applyValue (juce::RangedAudioParameter& param, float value)
 {
-    param.setValueNotifyingHost (std::isfinite (value) ? param.convertTo0to1 (value) : param.getDefaultValue());
+    param.setValueNotifyingHost (normalisedValue (param, value));
 }
 
 // A preset's number as a float; NaN for what a float cannot hold.
@@ -87,16 +94,7 @@ void VORELProcessor::loadPresetData (const qx::fs::Preset& preset)
 
 void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program)
 {
-    ++loadGeneration;
-    // Every non-global parameter the preset does not name returns to its default.
-    const auto& rows = qx::fs::hostParams();
-    for (size_t i = 0; i < rows.size(); ++i)
-    {
-        if (rows[i].global)
-            continue;
-        const auto* value = preset.params.getVarPointer (rows[i].id);
-        applyValue (*tableParams[i], value != nullptr ? numberOf (*value) : rows[i].def);
-    }
+    const int ticket = drawLoadTicket();
 
     const qx::fs::FseqData none;
     const int libraryIndex = preset.fseq.isNotEmpty() ? libraryIndexOf (preset.fseq) : -1;
@@ -104,28 +102,50 @@ void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program)
                                         : (preset.fseqData.frames.empty() ? none : preset.fseqData);
     const auto ref = libraryIndex >= 0 ? juce::String::fromUTF8 (seq.name.c_str()) : juce::String();
 
+    // Every non-global parameter the preset does not name returns to its
+    // default; a sequence of its own brings its loop, and the preset's own
+    // loop points win over that.
+    ParameterLoad values;
+    values.fill (std::numeric_limits<float>::quiet_NaN());
+    const auto& rows = qx::fs::hostParams();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (rows[i].global)
+            continue;
+        const auto* value = preset.params.getVarPointer (rows[i].id);
+        values[i] = normalisedValue (*tableParams[i], value != nullptr ? numberOf (*value) : rows[i].def);
+    }
+    if (! seq.frames.empty() && ref.isEmpty())
+    {
+        const int last = (int) seq.frames.size() - 1;
+        for (const auto& [id, frame] : { std::pair { "fseq_lp_start", seq.loopStart }, std::pair { "fseq_lp_end", seq.loopEnd } })
+            if (preset.params.getVarPointer (id) == nullptr)
+            {
+                const auto row = (size_t) qx::fs::hostParamIndex (id);
+                values[row] = normalisedValue (*tableParams[row], (float) std::clamp (frame, 0, last));
+            }
+    }
+    applyParameterLoad (values, ticket);
+
     // The program, the sequence, the name and the voice change together, so
     // a program change on a host thread and one on the message thread never
     // leave one program's voice under another's number.
     {
         const juce::ScopedLock lock (messageDataLock);
-        if (program >= 0)
-            currentProgram = program;
-        installFseq (seq, ref);
-        setPresetName (preset.name);
-        modified = false;
-        programVoice = true;
-        editVoice = preset.voice;
-        publishVoice();
-        ++voiceLoads;
-        pushUiEvent (UiEvent::reset, 0, 100);
+        if (takeDataTurn (ticket))
+        {
+            if (program >= 0)
+                currentProgram = program;
+            installFseq (seq, ref);
+            setPresetName (preset.name);
+            modified = false;
+            programVoice = true;
+            editVoice = preset.voice;
+            publishVoice();
+            ++voiceLoads;
+            pushUiEvent (UiEvent::reset, 0, 100);
+        }
     }
-
-    // The sequence's own loop, then the preset's loop points over it.
-    takeSequenceLoop (seq, ref);
-    for (const char* id : { "fseq_lp_start", "fseq_lp_end" })
-        if (const auto* value = preset.params.getVarPointer (id))
-            setValue (id, numberOf (*value));
     markParamsSaved();
 
     notifyUi (onFseqChanged);

@@ -2,6 +2,7 @@
 
 #include "core/preset/PresetJson.h"
 #include "core/engine/Synth.h"
+#include "core/model/HostParams.h"
 #include "core/model/VoiceData.h"
 #include "processor/TripleSlot.h"
 #include "processor/UiEventRing.h"
@@ -252,15 +253,38 @@ private:
     // A sequence not from the library brings its loop to the part's loop
     // parameters. Sets parameters: never with messageDataLock held.
     void takeSequenceLoop (const qx::fs::FseqData& seq, const juce::String& ref);
-    // After a restore, tells the host once more, from the message thread,
-    // the parameter values the state brought (ProcessorState.cpp).
-    void reassertRestoredValues();
     // Installs what an import found and gives its status text.
     juce::String installImport (qx::fs::syx::ImportScan scan);
 
-    // Counts state restores and preset loads: a restore's late word to the
-    // host is dropped when another restore or a program came after it.
-    std::atomic<int> loadGeneration { 0 };
+    // Program loads and state restores may come from the message thread and
+    // from host threads, close together or at once. Each draws a ticket when
+    // it starts; its voice, sequence and name, and its parameter values, are
+    // taken only while no later ticket has put its own in place, so any mix
+    // of loads ends as the one that started last, whole (ParameterLoad.cpp).
+    using ParameterLoad = std::array<float, qx::fs::numHostParams>; // normalised; NaN leaves a parameter alone
+    int drawLoadTicket() noexcept { return ++loadTickets; }
+    // Under messageDataLock: whether the load of this ticket may set the
+    // message-thread data (no later load has set it yet); then it counts as set.
+    bool takeDataTurn (int ticket) noexcept;
+    // Sets the parameters of a load in one step and tells their listeners
+    // the values they now hold; a later ticket's values stay in place. Then
+    // asks the next block to tell the host every value.
+    void applyParameterLoad (const ParameterLoad& values, int ticket);
+    // Audio thread: after a load, hands the host every part parameter's
+    // current value once. A VST3 host hears values set off its UI thread
+    // only through the block's outgoing parameter changes, where a load's
+    // values may still wait when a later restore (which tells the host
+    // nothing itself) has replaced them: overwriting them here with what the
+    // parameters hold after this block's host changes means the host never
+    // takes back a value the instrument no longer has.
+    void announceLoadedParameters() noexcept;
+
+    std::atomic<int> loadTickets { 0 };
+    int dataTicket = 0;                   // messageDataLock
+    juce::SpinLock parameterLoadLock;
+    int parameterTicket = 0;              // parameterLoadLock
+    ParameterLoad newestParameterLoad {}; // parameterLoadLock
+    std::atomic<bool> parametersToAnnounce { false };
 
     // The current part parameters become the ones a later move is measured
     // from; takes messageDataLock.

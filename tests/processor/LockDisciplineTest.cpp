@@ -69,7 +69,7 @@ qx::fs::Preset presetWithOwnSequence (const juce::String& name, int algorithm)
     // As a preset file or a state carries it: the FS1R codes round the frequencies.
     preset.fseqData = qx::fs::fseqFromBase64 (qx::fs::fseqToBase64 (testSequence (name.toStdString(), 40 + algorithm, 5, 30)));
     preset.params.set ("cutoff", 20 + algorithm);
-    preset.params.set ("fseq_lp_start", 7);
+    preset.params.set ("fseq_lp_start", 4 + algorithm);
     return preset;
 }
 
@@ -166,4 +166,14 @@ TEST (LockDiscipline, ProgramChangesAndRestoresFromTwoThreadsLeaveOneWholeProgra
     EXPECT_EQ (p.getPresetName(), expected.name);
     EXPECT_EQ (p.copyEditVoice(), expected.voice);
     EXPECT_EQ (p.copyCurrentFseq(), expected.fseqData);
+    // And so do its parameters, both as they are set and as the audio thread reads them.
+    for (const char* id : { "cutoff", "fseq_lp_start", "fseq_lp_end" })
+    {
+        auto* param = p.apvts.getParameter (id);
+        const float value = param->convertFrom0to1 (param->getValue());
+        EXPECT_EQ (value, p.apvts.getRawParameterValue (id)->load()) << id;
+        if (const auto* wanted = expected.params.getVarPointer (id))
+            EXPECT_EQ (value, (float) (double) *wanted) << id;
+    }
+    EXPECT_EQ (p.apvts.getRawParameterValue ("fseq_lp_end")->load(), (float) expected.fseqData.loopEnd);
 }

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <thread>
 
 using namespace vorel::test;
 
@@ -106,7 +109,7 @@ TEST (ProcessorState, TheBlobIsJuceBinaryXmlWithTheStateOnTheRoot)
     juce::StringArray attributes;
     for (int i = 0; i < xml->getNumAttributes(); ++i)
         attributes.add (xml->getAttributeName (i));
-    EXPECT_EQ (attributes.joinIntoString (","), "presetName,program,voice,fseqData");
+    EXPECT_EQ (attributes.joinIntoString (","), "presetName,program,voice,fseqData,programVoice,modified");
     EXPECT_EQ (xml->getStringAttribute ("presetName"), presetNameOf (p));
     EXPECT_EQ (xml->getStringAttribute ("fseqData"), qx::fs::fseqToBase64 (p.currentFseq));
     EXPECT_TRUE (xml->getStringAttribute ("voice").startsWith ("{"));
@@ -127,7 +130,7 @@ TEST (ProcessorState, TheBlobIsJuceBinaryXmlWithTheStateOnTheRoot)
     EXPECT_EQ (xmlOf (stateOf (p))->getStringAttribute ("fseqRef"), "Beta");
     EXPECT_FALSE (xmlOf (stateOf (p))->hasAttribute ("fseqData"));
     p.setFseq (qx::fs::FseqData(), {});
-    EXPECT_EQ (xmlOf (stateOf (p))->getNumAttributes(), 3);
+    EXPECT_EQ (xmlOf (stateOf (p))->getNumAttributes(), 5);
 }
 
 TEST (ProcessorState, ARestoredInstanceMatchesTheSavedOneAndSoundsTheSame)
@@ -161,7 +164,7 @@ TEST (ProcessorState, ARestoredInstanceMatchesTheSavedOneAndSoundsTheSame)
     EXPECT_EQ (target.p().editVoice, source.p().editVoice);
     EXPECT_EQ (target.p().currentFseq, qx::fs::fseqFromBase64 (qx::fs::fseqToBase64 (source.p().currentFseq)));
     EXPECT_TRUE (target.p().fseqRef.isEmpty());
-    EXPECT_FALSE (target.p().modified); // restoring is not an edit
+    EXPECT_TRUE (target.p().isModified()); // the edit mark comes back as it was saved
 
     expectTheSameSound (source, target, 6, 1, 57);
 }
@@ -423,12 +426,13 @@ namespace
 {
 
 // A host's side of the parameters as a VST3 host keeps it: each change the
-// instrument announces waits in a queue and reaches the parameters again
-// with the host's next block; while the host restores a state, the plugin
-// wrapper announces nothing.
+// instrument announces off the host's UI thread waits in a queue and reaches
+// the host at the end of the host's next block, which then sends it back to
+// the parameters; while the host restores a state, the plugin wrapper
+// announces nothing.
 struct QueueingHost : juce::AudioProcessorListener
 {
-    explicit QueueingHost (VORELProcessor& processor) : p (processor) { p.addListener (this); }
+    explicit QueueingHost (ProcessorRig& processorRig) : rig (processorRig), p (rig.p()) { p.addListener (this); }
     ~QueueingHost() override { p.removeListener (this); }
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
@@ -445,9 +449,10 @@ struct QueueingHost : juce::AudioProcessorListener
         restoring = false;
     }
 
-    // The host's next block.
-    void deliver()
+    // The host's next block, and what the host does with what it heard.
+    void block()
     {
+        rig.process();
         delivering = true;
         for (const auto& [index, value] : queued)
             p.getParameters()[index]->setValueNotifyingHost (value);
@@ -455,6 +460,7 @@ struct QueueingHost : juce::AudioProcessorListener
         delivering = false;
     }
 
+    ProcessorRig& rig;
     VORELProcessor& p;
     std::map<int, float> queued;
     bool restoring = false, delivering = false;
@@ -469,7 +475,7 @@ void settle()
 
 // A project saved after the user chose a program in the host and edited it
 // must reopen with the edits, in whatever order the host replays the program
-// and the state, and whether the host's next block comes before or after the
+// and the state, and whether the host's blocks come before or after the
 // message thread has had its turn.
 TEST (ProcessorState, TheStateWinsOverAProgramTheHostChoseBeforeIt)
 {
@@ -494,7 +500,8 @@ TEST (ProcessorState, TheStateWinsOverAProgramTheHostChoseBeforeIt)
     };
     const Order orders[] {
         { "program, state", [&] (QueueingHost& h) { h.p.setCurrentProgram (13); h.restore (blob); } },
-        { "program, state, block first", [&] (QueueingHost& h) { h.p.setCurrentProgram (13); h.restore (blob); h.deliver(); } },
+        { "program, block, state", [&] (QueueingHost& h) { h.p.setCurrentProgram (13); h.block(); h.restore (blob); } },
+        { "program, state, block first", [&] (QueueingHost& h) { h.p.setCurrentProgram (13); h.restore (blob); h.block(); } },
         { "state twice", [&] (QueueingHost& h) { h.restore (blob); h.restore (blob); } },
         { "state, program, state", [&] (QueueingHost& h) { h.restore (blob); h.p.setCurrentProgram (4); h.restore (blob); } },
         { "another program, state", [&] (QueueingHost& h) { h.p.setCurrentProgram (2); h.restore (blob); } },
@@ -505,10 +512,11 @@ TEST (ProcessorState, TheStateWinsOverAProgramTheHostChoseBeforeIt)
         ProcessorRig reopened, reference;
         chooseAndEdit (reference);
         {
-            QueueingHost host (reopened.p());
+            QueueingHost host (reopened);
             order.replay (host);
             settle();
-            host.deliver();
+            host.block();
+            host.block();
         }
 
         EXPECT_EQ (parameterValues (reopened.p()), parameterValues (saved.p()));
@@ -518,7 +526,120 @@ TEST (ProcessorState, TheStateWinsOverAProgramTheHostChoseBeforeIt)
         EXPECT_EQ (reopened.p().copyCurrentFseq(), saved.p().copyCurrentFseq());
         EXPECT_EQ (reopened.p().getCurrentProgram(), 13);
 
-        // The same sound as the instance it was saved from, sample for sample.
+        // The same sound as the instance it was saved from, sample for sample,
+        // from the same start (the host's blocks ran the effects on).
+        reference.p().reset();
+        reopened.p().reset();
         expectTheSameSound (reference, reopened, 5, 1, 60);
     }
+}
+
+// What the host or a mapped controller sets after a restore stays: nothing
+// the restore left behind sends older values later.
+TEST (ProcessorState, AChangeMadeAfterARestoreIsNeverUndone)
+{
+    ProcessorRig saved;
+    saved.set ("cutoff", 90.0f);
+    saved.set ("volume", 0.61f);
+    const auto blob = stateOf (saved.p());
+
+    ProcessorRig reopened;
+    QueueingHost host (reopened);
+    reopened.p().setCurrentProgram (3);
+    host.restore (blob);
+    // The host's automation and a controller mapped to the cutoff.
+    auto* volume = reopened.p().apvts.getParameter ("volume");
+    auto* cutoff = reopened.p().apvts.getParameter ("cutoff");
+    volume->setValueNotifyingHost (0.3f);
+    reopened.cc (74, 40);
+    reopened.process();
+    settle();
+    host.block();
+    host.block();
+
+    EXPECT_FLOAT_EQ (volume->getValue(), 0.3f);
+    EXPECT_FLOAT_EQ (cutoff->getValue(), cutoff->convertTo0to1 (cutoff->convertFrom0to1 (40.0f / 127.0f)));
+}
+
+// Restores that follow each other within a millisecond, from a host thread
+// while the message thread runs: the instrument ends as the last one says,
+// every time.
+TEST (ProcessorState, BackToBackRestoresEndInTheLast)
+{
+    ProcessorRig first, second;
+    first.p().setCurrentProgram (14);
+    second.p().setCurrentProgram (20);
+    for (auto* rig : { &first, &second })
+        for (const char* id : { "rev_time", "var_send", "fseq_lp_start", "fseq_lp_end", "eq_low" })
+            rig->set (id, (float) (rig == &first ? qx::fs::hostParams()[(size_t) qx::fs::hostParamIndex (id)].max
+                                                 : qx::fs::hostParams()[(size_t) qx::fs::hostParamIndex (id)].min));
+    const auto blobs = std::array { stateOf (first.p()), stateOf (second.p()) };
+    const auto expected = parameterValues (second.p());
+
+    ProcessorRig reopened;
+    int wrong = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt)
+    {
+        std::atomic<bool> done { false };
+        std::thread hostThread ([&] {
+            restore (reopened.p(), blobs[0]);
+            restore (reopened.p(), blobs[1]);
+            done = true;
+        });
+        while (! done.load())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        hostThread.join();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        reopened.process();
+        if (parameterValues (reopened.p()) != expected || reopened.p().copyEditVoice() != second.p().copyEditVoice())
+            ++wrong;
+    }
+    EXPECT_EQ (wrong, 0);
+}
+
+// The LCD's "*" and "P---" and the program list come back as they were: an
+// edited program still warns before a program change discards it.
+TEST (ProcessorState, TheModifiedMarkAndTheProgramNumberComeBack)
+{
+    VORELProcessor edited;
+    edited.setCurrentProgram (1);
+    edited.setValue ("cutoff", 33.0f);
+    ASSERT_TRUE (edited.isModified());
+
+    VORELProcessor reopened;
+    restore (reopened, stateOf (edited));
+    EXPECT_TRUE (reopened.isModified());
+    EXPECT_TRUE (reopened.isProgramVoice());
+    EXPECT_EQ (reopened.getCurrentProgram(), 1);
+    reopened.setCurrentProgram (2);
+    EXPECT_EQ (reopened.getStatusMessage(), "Unsaved changes to " + edited.getPresetName() + " discarded");
+
+    // A program as loaded comes back unmodified, whatever the instance held.
+    VORELProcessor loaded;
+    loaded.setCurrentProgram (5);
+    restore (reopened, stateOf (loaded));
+    EXPECT_FALSE (reopened.isModified());
+    EXPECT_EQ (reopened.getCurrentProgram(), 5);
+
+    // A voice from an imported bank is no program, and stays none.
+    VORELProcessor imported;
+    imported.setCurrentProgram (4);
+    auto voice = imported.copyEditVoice();
+    voice.name = "Bank One";
+    imported.loadVoice (voice);
+    ASSERT_FALSE (imported.isProgramVoice());
+    restore (reopened, stateOf (imported));
+    EXPECT_FALSE (reopened.isProgramVoice());
+    EXPECT_EQ (reopened.getCurrentProgram(), 4);
+    EXPECT_EQ (reopened.getPresetName(), "Bank One");
+
+    // A state saved before these were kept leaves the mark as it was and
+    // takes its voice as the program's.
+    reopened.editVoiceWith ([] (qx::fs::VoiceData& v) {
+        v.algorithm = 40;
+        return true;
+    });
+    restore (reopened, blobOf (R"(<VOREL presetName="Old" program="3" voice="{}"/>)"));
+    EXPECT_TRUE (reopened.isModified());
+    EXPECT_TRUE (reopened.isProgramVoice());
 }

@@ -1,0 +1,58 @@
+#include "processor/VORELProcessor.h"
+
+#include <cmath>
+
+bool VORELProcessor::takeDataTurn (int ticket) noexcept
+{
+    if (ticket < dataTicket)
+        return false;
+    dataTicket = ticket;
+    return true;
+}
+
+void VORELProcessor::applyParameterLoad (const ParameterLoad& values, int ticket)
+{
+    // Sets the newest load's values; returns the ticket of that load. Only
+    // the values change under the lock: setting a value calls no listener,
+    // so no host or editor code runs while it is held.
+    const auto setNewest = [this, &values, ticket] {
+        const juce::SpinLock::ScopedLockType lock (parameterLoadLock);
+        if (ticket >= parameterTicket)
+        {
+            parameterTicket = ticket;
+            newestParameterLoad = values;
+        }
+        // An earlier load that finishes after a later one (or a restore whose
+        // parameter state set its values unordered) puts the later values
+        // back, so the last load's values are the ones that stay.
+        for (size_t i = 0; i < newestParameterLoad.size(); ++i)
+            if (! std::isnan (newestParameterLoad[i]))
+                tableParams[i]->setValue (newestParameterLoad[i]);
+        return parameterTicket;
+    };
+
+    // Each listener hears the value the parameter holds when it is told. A
+    // listener keeps what it heard last, so when another load set values
+    // while these were told, they are told again until no load came between.
+    for (int seen = setNewest();;)
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+            if (! std::isnan (values[i]))
+                tableParams[i]->sendValueChangedMessageToListeners (tableParams[i]->getValue());
+
+        const juce::SpinLock::ScopedLockType lock (parameterLoadLock);
+        if (parameterTicket == seen)
+            break;
+        seen = parameterTicket;
+    }
+
+    parametersToAnnounce.store (true);
+}
+
+void VORELProcessor::announceLoadedParameters() noexcept
+{
+    if (! parametersToAnnounce.exchange (false))
+        return;
+    for (auto* param : tableParams)
+        param->sendValueChangedMessageToListeners (param->getValue());
+}
