@@ -6,13 +6,16 @@ packages=(
     juce-modules-source cmake g++ ninja-build pkg-config ccache
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick fonts-dejavu-core
-    sox espeak-ng
+    sox espeak-ng python3
 )
+
+# Installed without what they only recommend: a real DAW for the reload test.
+lean_packages=(ardour)
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 
 missing=()
-for p in "${packages[@]}"; do
+for p in "${packages[@]}" "${lean_packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
@@ -20,4 +23,5 @@ if [ ${#missing[@]} -gt 0 ] || [ "${CI:-}" = "true" ]; then
     export DEBIAN_FRONTEND=noninteractive
     $sudo apt-get update
     $sudo apt-get install -y "${packages[@]}"
+    $sudo apt-get install -y --no-install-recommends "${lean_packages[@]}"
 fi

@@ -18,7 +18,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
-    -DVOREL_SANITIZE=address,undefined
+    -DVOREL_SANITIZE=address,undefined \
+    -DVOREL_DAW_TEST_BUNDLE="$PWD/build-release/VOREL_artefacts/Release/VST3/VOREL.vst3"
 cmake --build build-asan -j "$jobs"
 
 echo "== thread sanitizer: the hand-overs to the audio thread"

@@ -1,0 +1,41 @@
+-- Makes a session the way a user does, then saves it (see reload.sh).
+-- env: DIR (session folder), SCENARIO: preset-list | picked-after-save | own-program-change | two-instances
+dofile(os.getenv("SCRIPTS") .. "/vorel.lua")
+local dir, scenario = os.getenv("DIR"), os.getenv("SCENARIO")
+-- Values as Ardour holds them: a VST3 parameter's 0 to 1.
+local edits = os.getenv("EDITS") or "Cutoff=0.251969;Volume=0.33;Attack=0.708661;Formant=0.787402;Reverb Send=0.6;Authentic Polyphony=1"
+
+V.new_session(dir, "reload")
+if scenario == "two-instances" then
+  local tracks = { { "KeysA", { 60, 64, 67 }, 3, "Volume=0.33;Cutoff=0.251969;Formant=0.787402" },
+                   { "KeysB", { 48, 55 }, 10, "Volume=0.9;Attack=0.708661;Pan=0.25" } }
+  for _, t in ipairs(tracks) do t.proc = select(2, V.add_track(t[1], t[2])) end
+  V.msleep(500)
+  for _, t in ipairs(tracks) do V.pick_from_preset_list(t.proc, t[3]) end
+  V.msleep(1500)
+  for _, t in ipairs(tracks) do V.edit(t.proc, t[4]) end
+  V.msleep(1500)
+  for _, t in ipairs(tracks) do V.dump(t.proc, dir .. "/" .. t[1] .. ".saved") end
+  V.save()
+else
+  local track, proc = V.add_track("Keys", { 60, 64, 67 })
+  V.msleep(500)
+  V.pick_from_preset_list(proc, 3)
+  V.msleep(1500)
+  V.edit(proc, edits)
+  V.msleep(1500)
+  if scenario == "own-program-change" then
+    V.program_change(proc, 20)
+    V.msleep(1500)
+    V.edit(proc, "Volume=0.4;Release=0.23622")
+    V.msleep(1500)
+  end
+  V.dump(proc, dir .. "/Keys.saved")
+  V.render(dir, track, "saved")
+  V.save()
+  if scenario == "picked-after-save" then
+    V.pick_from_preset_list(proc, 20)
+    V.msleep(1500)
+  end
+end
+close_session()
