@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/widgets/EditorContext.h"
+#include "editor/window/HostWindowOrder.h"
 #include "editor/widgets/KeyboardStrip.h"
 #include "editor/widgets/LookAndFeelFs.h"
 #include "editor/panel/RackView.h"
@@ -115,6 +116,7 @@ public:
     juce::TextButton manualButton;
     qx::manual::ManualHost manual;
     int rackHeight = 148, tabTop = 148, pageTop = 188, statusTop = 908, keysTop = 932;
+    HostWindowOrder windowOrder { *this };
 
 private:
     // Status row, help line and notifications (EditorStatus.cpp).
