@@ -75,6 +75,9 @@ void VORELProcessor::setCurrentProgram (int index)
     const bool discarding = isModified();
     const auto discarded = getPresetName();
     applyPreset (qx::fs::presetFromJson (data), index);
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    if (! onMessageThread && audioThread.load (std::memory_order_relaxed) != juce::Thread::getCurrentThreadId())
+        tellHostOnItsThread();
     if (discarding)
         setStatus ("Unsaved changes to " + discarded + " discarded");
 }

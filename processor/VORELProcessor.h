@@ -39,7 +39,7 @@ struct ImportScan;
 // audio thread never takes a lock: it sees parameters through their atomics,
 // the voice and the sequence through the triple slots and notes through the
 // UI event ring.
-class VORELProcessor : public juce::AudioProcessor
+class VORELProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
     // One program: a factory preset or a user preset file.
@@ -95,6 +95,8 @@ public:
     void getStateInformation (juce::MemoryBlock& dest) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    // The VST3 host's handler of parameter edits (HostEdits.cpp).
+    void setIComponentHandler (Steinberg::FUnknown* handler) override;
 
     // The 62 host parameters, one per row of the part parameter table.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
@@ -278,6 +280,17 @@ private:
     // parameters hold after this block's host changes means the host never
     // takes back a value the instrument no longer has.
     void announceLoadedParameters() noexcept;
+    // A program the host chose from a thread of its own (not the message
+    // thread, not the audio thread): the VST3 wrapper would only queue the
+    // values for the next block, so a host that reads them before (as it
+    // saves, say) would keep the last program's. The host hears each part
+    // parameter's value at once instead, as edits on the thread it called
+    // from (HostEdits.cpp).
+    void tellHostOnItsThread();
+
+    juce::SpinLock hostHandlerLock;
+    Steinberg::FUnknown* hostHandler = nullptr; // holds a reference; hostHandlerLock
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
 
     std::atomic<int> loadTickets { 0 };
     int dataTicket = 0;                   // messageDataLock

@@ -1,10 +1,12 @@
 #include "core/model/HostParams.h"
 #include "host/HostedPlugin.h"
+#include "processor/VORELProcessor.h"
 #include "support/BufferMeasures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace vorel::test;
 
@@ -221,5 +223,43 @@ TEST (HostedInstrument, StateRestoresParametersAndSoundInANewInstance)
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < a.getNumSamples(); ++i)
                 ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << " sample " << i;
+    }
+}
+
+// A program the host chooses (its program parameter, from its own thread, as
+// a preset menu or automation does) is what the host reads back at once,
+// before any block: a host that saves or compares right away must not keep
+// the last program's values. And the state saved then holds the same.
+TEST (HostedInstrument, TheHostReadsAProgramsValuesTheMomentItChoosesIt)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_GT (plugin->getNumPrograms(), 13);
+    // The host's blocks run on an audio thread of their own.
+    std::thread ([&] { render (*plugin, {}); }).join();
+
+    for (const int program : { 3, 13, 0 })
+    {
+        SCOPED_TRACE (program);
+        VORELProcessor reference;
+        reference.setCurrentProgram (program);
+
+        plugin->setCurrentProgram (program);
+        int differ = 0;
+        for (const auto& row : qx::fs::hostParams())
+        {
+            const float wanted = reference.apvts.getParameter (row.id)->getValue();
+            if (! row.global && std::abs (parameterById (*plugin, row.id)->getValue() - wanted) > 1e-6f)
+                ++differ;
+        }
+        EXPECT_EQ (differ, 0);
+
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        auto reopened = loadVorel();
+        ASSERT_NE (reopened, nullptr);
+        reopened->setStateInformation (state.getData(), (int) state.getSize());
+        for (const char* id : { "volume", "cutoff", "attack", "rev_send" })
+            EXPECT_NEAR (parameterById (*reopened, id)->getValue(), parameterById (*plugin, id)->getValue(), 1e-6f) << id;
     }
 }
