@@ -34,8 +34,11 @@ void VORELProcessor::setIComponentHandler (Steinberg::FUnknown* handler)
         previous->release();
 }
 
-void VORELProcessor::tellHostOnItsThread()
+void VORELProcessor::tellHostIfItsViewIsStale()
 {
+    if (! hostViewStale.exchange (false))
+        return;
+
     Steinberg::FUnknown* unknown = nullptr;
     {
         const juce::SpinLock::ScopedLockType lock (hostHandlerLock);

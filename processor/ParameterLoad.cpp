@@ -10,7 +10,7 @@ bool VORELProcessor::takeDataTurn (int ticket) noexcept
     return true;
 }
 
-void VORELProcessor::applyParameterLoad (const ParameterLoad& values, int ticket)
+void VORELProcessor::applyParameterLoad (const ParameterLoad& values, int ticket, HostNews news)
 {
     // Sets the newest load's values; returns the ticket of that load. Only
     // the values change under the lock: setting a value calls no listener,
@@ -27,9 +27,23 @@ void VORELProcessor::applyParameterLoad (const ParameterLoad& values, int ticket
         // back, so the last load's values are the ones that stay.
         for (size_t i = 0; i < newestParameterLoad.size(); ++i)
             if (! std::isnan (newestParameterLoad[i]))
-                tableParams[i]->setValue (newestParameterLoad[i]);
+            {
+                auto& param = *tableParams[i];
+                param.setValue (newestParameterLoad[i]);
+                // What the audio thread reads (the parameter state's copy of
+                // the value), set here too for a load no listener hears of.
+                paramValues[i]->store (param.convertFrom0to1 (param.getValue()));
+            }
         return parameterTicket;
     };
+
+    if (news == HostNews::withNextBlock)
+    {
+        setNewest();
+        hostViewStale.store (true);
+        parametersToAnnounce.store (true);
+        return;
+    }
 
     // Each listener hears the value the parameter holds when it is told. A
     // listener keeps what it heard last, so when another load set values

@@ -83,7 +83,6 @@ void VORELProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, co
 void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     blocksRendered.fetch_add (1, std::memory_order_relaxed);
-    audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     announceLoadedParameters();
     const juce::ScopedNoDenormals noDenormals;
     const double t0 = juce::Time::getMillisecondCounterHiRes();

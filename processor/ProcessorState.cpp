@@ -68,7 +68,14 @@ std::array<float, qx::fs::numHostParams> parameterValuesOf (const juce::ValueTre
 
 void VORELProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
+    tellHostIfItsViewIsStale();
     auto state = apvts.copyState();
+    // A program the host chose set its values quietly, past the parameter
+    // state's own record of them: the values stored are the ones in use.
+    for (auto child : state)
+        if (child.hasType (paramType))
+            if (const int row = qx::fs::hostParamIndex (child.getProperty (paramIdKey).toString()); row >= 0)
+                child.setProperty (paramValueKey, paramValues[(size_t) row]->load(), nullptr);
 
     // One consistent picture of the message-thread data, then the writing.
     juce::String name, ref;
@@ -141,7 +148,10 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
     replaceNonFiniteValues (tree, apvts);
     const auto values = parameterValuesOf (tree, apvts);
     apvts.replaceState (tree);
-    applyParameterLoad (values, ticket);
+    // The host reads the restored values back itself (a VST3 host from the
+    // edit controller, which the wrapper fills from the parameters).
+    applyParameterLoad (values, ticket, HostNews::now);
+    hostViewStale.store (false);
 
     {
         const juce::ScopedLock lock (messageDataLock);

@@ -51,6 +51,16 @@ int VORELProcessor::getCurrentProgram()
 
 void VORELProcessor::setCurrentProgram (int index)
 {
+    loadProgram (index, HostNews::withNextBlock);
+}
+
+void VORELProcessor::selectProgram (int index)
+{
+    loadProgram (index, HostNews::now);
+}
+
+void VORELProcessor::loadProgram (int index, HostNews news)
+{
     juce::var data;
     juce::String file;
     {
@@ -74,10 +84,7 @@ void VORELProcessor::setCurrentProgram (int index)
     // Loading asks no question; the status row says what went.
     const bool discarding = isModified();
     const auto discarded = getPresetName();
-    applyPreset (qx::fs::presetFromJson (data), index);
-    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
-    if (! onMessageThread && audioThread.load (std::memory_order_relaxed) != juce::Thread::getCurrentThreadId())
-        tellHostOnItsThread();
+    applyPreset (qx::fs::presetFromJson (data), index, news);
     if (discarding)
         setStatus ("Unsaved changes to " + discarded + " discarded");
 }
@@ -92,10 +99,10 @@ const juce::String VORELProcessor::getProgramName (int index)
 
 void VORELProcessor::loadPresetData (const qx::fs::Preset& preset)
 {
-    applyPreset (preset, -1);
+    applyPreset (preset, -1, HostNews::now);
 }
 
-void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program)
+void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, HostNews news)
 {
     const int ticket = drawLoadTicket();
 
@@ -128,7 +135,7 @@ void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program)
                 values[row] = normalisedValue (*tableParams[row], (float) std::clamp (frame, 0, last));
             }
     }
-    applyParameterLoad (values, ticket);
+    applyParameterLoad (values, ticket, news);
 
     // The program, the sequence, the name and the voice change together, so
     // a program change on a host thread and one on the message thread never

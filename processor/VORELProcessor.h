@@ -108,6 +108,10 @@ public:
     void notifyUi (std::function<void()>& callback);
 
     // Presets, programs and the current sequence.
+    // The editor's choice of a program (its list, the panel's buttons): as
+    // setCurrentProgram, and the host hears each value at once, as edits made
+    // in the instrument's window.
+    void selectProgram (int index);
     void loadPresetData (const qx::fs::Preset& preset);
     void setFseq (const qx::fs::FseqData& seq, const juce::String& ref);
     void setFseqFromLibrary (int index);
@@ -247,9 +251,22 @@ public:
     juce::ThreadPool pool { 1 };
 
 private:
+    // How the host hears of the parameters a load sets. A program the host
+    // chose itself (through its program parameter, from any thread: on
+    // reopening a project Ardour chooses the saved program just before it
+    // restores the state) sets them quietly: edits announced to a host then
+    // would reach the parameters again after the state, over its values.
+    // The host hears them with the next block instead (or, should it read
+    // the state before any block, just before that).
+    enum class HostNews
+    {
+        now,
+        withNextBlock
+    };
+    void loadProgram (int index, HostNews news);
     // A preset applied as loadPresetData says, and when program is not -1
     // that number made current together with the preset's voice.
-    void applyPreset (const qx::fs::Preset& preset, int program);
+    void applyPreset (const qx::fs::Preset& preset, int program, HostNews news);
     // Makes seq the current sequence and hands it over; takes messageDataLock.
     void installFseq (const qx::fs::FseqData& seq, const juce::String& ref);
     // A sequence not from the library brings its loop to the part's loop
@@ -268,10 +285,11 @@ private:
     // Under messageDataLock: whether the load of this ticket may set the
     // message-thread data (no later load has set it yet); then it counts as set.
     bool takeDataTurn (int ticket) noexcept;
-    // Sets the parameters of a load in one step and tells their listeners
-    // the values they now hold; a later ticket's values stay in place. Then
-    // asks the next block to tell the host every value.
-    void applyParameterLoad (const ParameterLoad& values, int ticket);
+    // Sets the parameters of a load in one step; a later ticket's values
+    // stay in place. With news now, their listeners hear the values they
+    // now hold; quietly, only what the audio thread reads changes. Either
+    // way the next block tells the host every value.
+    void applyParameterLoad (const ParameterLoad& values, int ticket, HostNews news);
     // Audio thread: after a load, hands the host every part parameter's
     // current value once. A VST3 host hears values set off its UI thread
     // only through the block's outgoing parameter changes, where a load's
@@ -280,17 +298,15 @@ private:
     // parameters hold after this block's host changes means the host never
     // takes back a value the instrument no longer has.
     void announceLoadedParameters() noexcept;
-    // A program the host chose from a thread of its own (not the message
-    // thread, not the audio thread): the VST3 wrapper would only queue the
-    // values for the next block, so a host that reads them before (as it
-    // saves, say) would keep the last program's. The host hears each part
-    // parameter's value at once instead, as edits on the thread it called
-    // from (HostEdits.cpp).
-    void tellHostOnItsThread();
+    // A host that reads the state after choosing a program quietly, before
+    // any block told it the program's values, would save them beside values
+    // of its own that are the last program's: it hears each part parameter
+    // first, as edits on the thread that asks for the state (HostEdits.cpp).
+    void tellHostIfItsViewIsStale();
 
     juce::SpinLock hostHandlerLock;
     Steinberg::FUnknown* hostHandler = nullptr; // holds a reference; hostHandlerLock
-    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    std::atomic<bool> hostViewStale { false };
 
     std::atomic<int> loadTickets { 0 };
     int dataTicket = 0;                   // messageDataLock

@@ -240,7 +240,7 @@ void PlayPage::step (int direction)
 void PlayPage::load (int program)
 {
     // The processor's own program change: it ignores a number outside its list.
-    proc.setCurrentProgram (program);
+    proc.selectProgram (program);
 }
 
 int PlayPage::getNumRows()

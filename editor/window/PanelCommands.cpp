@@ -57,7 +57,7 @@ void VORELEditor::stepProgram (int delta)
     // Wraps around both ways and loads as the host's program change does,
     // which ignores the one program reported when there is none.
     const int count = proc.getNumPrograms();
-    proc.setCurrentProgram ((proc.getCurrentProgram() + delta + count) % count);
+    proc.selectProgram ((proc.getCurrentProgram() + delta + count) % count);
 }
 
 void VORELEditor::onDataKnob (int knob, int delta)

@@ -26,7 +26,7 @@ void setUp (VORELEditor& editor, const SnapshotRequest& request)
 {
     auto& proc = editor.proc;
     if (request.preset >= 0 && request.preset < proc.getNumPrograms())
-        proc.setCurrentProgram (request.preset);
+        proc.selectProgram (request.preset);
 
     editor.operatorPage.selectedOp = std::clamp (request.op, 1, 8) - 1;
     editor.operatorPage.rebuildFields();

@@ -226,40 +226,51 @@ TEST (HostedInstrument, StateRestoresParametersAndSoundInANewInstance)
     }
 }
 
-// A program the host chooses (its program parameter, from its own thread, as
-// a preset menu or automation does) is what the host reads back at once,
-// before any block: a host that saves or compares right away must not keep
-// the last program's values. And the state saved then holds the same.
-TEST (HostedInstrument, TheHostReadsAProgramsValuesTheMomentItChoosesIt)
+// A program the host chooses (its program parameter, as a preset menu or
+// automation does) reaches the host's view of the parameters before the host
+// reads the state, whether or not a block came between: a host never stores
+// the last program's values beside the new program's state. (How a block
+// tells a host is Ardour's test: this host does not read what a block says.)
+TEST (HostedInstrument, TheHostHoldsAProgramsValuesWhenItReadsTheState)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
     ASSERT_GT (plugin->getNumPrograms(), 13);
-    // The host's blocks run on an audio thread of their own.
-    std::thread ([&] { render (*plugin, {}); }).join();
 
-    for (const int program : { 3, 13, 0 })
-    {
-        SCOPED_TRACE (program);
+    // How many part parameters the host holds at other values than the
+    // program's own.
+    const auto differing = [&plugin] (int program) {
         VORELProcessor reference;
         reference.setCurrentProgram (program);
-
-        plugin->setCurrentProgram (program);
         int differ = 0;
         for (const auto& row : qx::fs::hostParams())
-        {
-            const float wanted = reference.apvts.getParameter (row.id)->getValue();
-            if (! row.global && std::abs (parameterById (*plugin, row.id)->getValue() - wanted) > 1e-6f)
+            if (! row.global
+                && std::abs (parameterById (*plugin, row.id)->getValue() - reference.apvts.getParameter (row.id)->getValue())
+                       > 1e-6f)
                 ++differ;
-        }
-        EXPECT_EQ (differ, 0);
+        return differ;
+    };
 
-        juce::MemoryBlock state;
-        plugin->getStateInformation (state);
-        auto reopened = loadVorel();
-        ASSERT_NE (reopened, nullptr);
-        reopened->setStateInformation (state.getData(), (int) state.getSize());
-        for (const char* id : { "volume", "cutoff", "attack", "rev_send" })
-            EXPECT_NEAR (parameterById (*reopened, id)->getValue(), parameterById (*plugin, id)->getValue(), 1e-6f) << id;
-    }
+    plugin->setCurrentProgram (3);
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    EXPECT_EQ (differing (3), 0) << "after reading the state";
+
+    // The host's blocks run on an audio thread of their own.
+    const auto block = [&plugin] { std::thread ([&] { render (*plugin, {}); }).join(); };
+    block();
+    plugin->setCurrentProgram (13);
+    block();
+    plugin->getStateInformation (state);
+    EXPECT_EQ (differing (13), 0) << "after a block and reading the state";
+
+    // The state holds what the host holds.
+    plugin->setCurrentProgram (20);
+    plugin->getStateInformation (state);
+    auto reopened = loadVorel();
+    ASSERT_NE (reopened, nullptr);
+    reopened->setStateInformation (state.getData(), (int) state.getSize());
+    for (const auto& row : qx::fs::hostParams())
+        EXPECT_NEAR (parameterById (*reopened, row.id)->getValue(), parameterById (*plugin, row.id)->getValue(), 1e-6f)
+            << row.id;
 }
