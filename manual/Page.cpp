@@ -56,6 +56,29 @@ Block cellBlock (const juce::String& cell, bool header)
             span.bold = true;
     return block;
 }
+
+constexpr float cellPadding = 16.0f; // 8 on either side of a cell's text
+
+juce::Font spanFont (const Span& span, float fontHeight)
+{
+    if (span.code)
+        return { juce::Font::getDefaultMonospacedFontName(), "Regular", juce::jlimit (0.1f, 10000.0f, 0.92f * fontHeight) };
+    return { fontHeight, span.bold ? juce::Font::bold : juce::Font::plain };
+}
+
+// The widest word of a cell in the font it is drawn in: a word does not
+// wrap, so a column narrower than that lets it run into the next one.
+float widestWord (const juce::String& cell, bool header, float fontHeight)
+{
+    float widest = 0.0f;
+    for (const auto& span : cellBlock (cell, header).spans)
+    {
+        const auto font = spanFont (span, fontHeight);
+        for (const auto& word : juce::StringArray::fromTokens (span.text, " ", ""))
+            widest = std::max (widest, font.getStringWidthFloat (word));
+    }
+    return widest;
+}
 } // namespace
 
 Page::Page (const Theme& t, ImageProvider provider)
@@ -127,14 +150,13 @@ juce::TextLayout Page::rich (const Block& block, float width, juce::Colour colou
     {
         if (span.code)
         {
-            const juce::Font mono (juce::Font::getDefaultMonospacedFontName(), "Regular",
-                                   juce::jlimit (0.1f, 10000.0f, 0.92f * fontHeight));
-            text.append (span.text, mono, theme.accent);
+            text.append (span.text, spanFont (span, fontHeight), theme.accent);
         }
         else
         {
-            const auto bold = span.bold || block.isHeading();
-            text.append (span.text, juce::Font (fontHeight, bold ? juce::Font::bold : juce::Font::plain), colour);
+            auto styled = span;
+            styled.bold = span.bold || block.isHeading();
+            text.append (span.text, spanFont (styled, fontHeight), colour);
         }
     }
 
@@ -164,16 +186,49 @@ std::vector<float> Page::columnWidths (const Block& table, float cw) const
     for (const auto& row : table.rows)
         columns = std::max (columns, row.size());
 
-    std::vector<float> widths (columns, 1.0f);
+    // Each column's share: its longest cell in characters, capped at 60.
+    std::vector<float> shares (columns, 1.0f);
     for (const auto& row : table.rows)
         for (size_t c = 0; c < row.size(); ++c)
-            widths[c] = std::max (widths[c], (float) std::min (row[c].length(), 60));
+            shares[c] = std::max (shares[c], (float) std::min (row[c].length(), 60));
 
-    float sum = 0.0f;
-    for (auto w : widths)
-        sum += w;
-    for (auto& w : widths)
-        w *= cw / sum;
+    // Each column's least width: its widest word and the padding, but no
+    // more than an equal part of the table, so that one long word cannot
+    // starve the other columns.
+    const auto fontHeight = styleOf (Block::Kind::table).fontHeight;
+    std::vector<float> least (columns, 0.0f);
+    for (size_t r = 0; r < table.rows.size(); ++r)
+        for (size_t c = 0; c < table.rows[r].size(); ++c)
+            least[c] = std::max (least[c], widestWord (table.rows[r][c], r == 0, fontHeight) + cellPadding + 1.0f);
+    for (auto& w : least)
+        w = std::min (w, cw / (float) std::max<size_t> (columns, 1));
+
+    // The columns share the width by their shares; one that would come out
+    // narrower than its least width takes that, and the others share the
+    // rest, until every column has room for its words.
+    std::vector<bool> held (columns, false);
+    std::vector<float> widths (columns, 0.0f);
+    for (bool settled = false; ! settled;)
+    {
+        float free = cw, shared = 0.0f;
+        for (size_t c = 0; c < columns; ++c)
+        {
+            if (held[c])
+                free -= least[c];
+            else
+                shared += shares[c];
+        }
+        settled = true;
+        for (size_t c = 0; c < columns; ++c)
+        {
+            widths[c] = held[c] ? least[c] : shares[c] * free / shared;
+            if (! held[c] && widths[c] < least[c])
+            {
+                held[c] = true;
+                settled = false;
+            }
+        }
+    }
     return widths;
 }
 
@@ -182,7 +237,7 @@ float Page::rowHeight (const std::vector<juce::String>& row, const std::vector<f
     float tallest = 0.0f;
     for (size_t c = 0; c < std::min (row.size(), widths.size()); ++c)
         tallest = std::max (tallest,
-                            rich (cellBlock (row[c], header), widths[c] - 16.0f, theme.text, styleOf (Block::Kind::table).fontHeight)
+                            rich (cellBlock (row[c], header), widths[c] - cellPadding, theme.text, styleOf (Block::Kind::table).fontHeight)
                                 .getHeight());
     return tallest + 14.0f;
 }
@@ -321,8 +376,8 @@ void Page::drawTable (juce::Graphics& g, const Block& block, float top, float cw
         auto x = margin;
         for (size_t c = 0; c < std::min (row.size(), widths.size()); ++c)
         {
-            const auto cell = rich (cellBlock (row[c], header), widths[c] - 16.0f, colour, fontHeight);
-            cell.draw (g, { x + 8.0f, y + 7.0f, std::max (widths[c] - 16.0f, 1.0f), cell.getHeight() });
+            const auto cell = rich (cellBlock (row[c], header), widths[c] - cellPadding, colour, fontHeight);
+            cell.draw (g, { x + cellPadding / 2.0f, y + 7.0f, std::max (widths[c] - cellPadding, 1.0f), cell.getHeight() });
             x += widths[c];
         }
 

@@ -64,17 +64,32 @@ private:
     bool failed() const noexcept { return error.isNotEmpty(); }
     bool stopped() const noexcept { return failed() || done; }
 
-    juce::var fail (const char* what)
+    // The reason, with the line of at (of the reading position by default).
+    juce::var fail (const char* what, const char* at = nullptr)
     {
         if (! failed())
         {
             int line = 1;
-            for (auto* q = start; q < p; ++q)
+            for (auto* q = start; q < (at != nullptr ? at : p); ++q)
                 line += *q == '\n' ? 1 : 0;
             error = juce::String (what) + " (line " + juce::String (line) + ")";
         }
         p = end;
         return {};
+    }
+
+    // After a comma: a closing bracket there is the commonest slip in a
+    // hand-edited file, named as such at the comma's line.
+    bool trailingComma (char close)
+    {
+        const auto* comma = p - 1;
+        skipSpace();
+        if (p < end && *p == close)
+        {
+            fail ("a trailing comma after the last item", comma);
+            return true;
+        }
+        return false;
     }
 
     void skipSpace() noexcept
@@ -160,7 +175,11 @@ private:
             object->setProperty (juce::Identifier (name), std::move (v));
             skipSpace();
             if (take (','))
+            {
+                if (trailingComma ('}'))
+                    break;
                 continue;
+            }
             if (take ('}'))
                 return result;
             return fail (p == end ? "the text ends inside an object" : "expected ',' or '}'");
@@ -184,7 +203,11 @@ private:
                 break;
             skipSpace();
             if (take (','))
+            {
+                if (trailingComma (']'))
+                    break;
                 continue;
+            }
             if (take (']'))
                 return items;
             return fail (p == end ? "the text ends inside an array" : "expected ',' or ']'");

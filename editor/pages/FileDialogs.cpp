@@ -72,8 +72,9 @@ void saveSyxDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component
                     std::function<void (const juce::File&)> onChosen)
 {
     launch (chooser, owner, title, suggestedSyxFile (name, dialogFolder (proc, "sysex")), "*.syx",
-            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                | juce::FileBrowserComponent::warnAboutOverwriting,
+            // Without the framework's own overwrite warning, whose Return
+            // overwrites: confirmSyxTarget asks instead.
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
             [&proc, onChosen = std::move (onChosen)] (const juce::File& file) {
                 if (file == juce::File())
                     return;
@@ -86,19 +87,20 @@ void confirmSyxTarget (std::unique_ptr<QuestionBox>& question, juce::Component& 
                        std::function<void (const juce::File&)> write)
 {
     const auto target = syx::exportTarget (chosen);
-    if (target == chosen || ! target.exists())
+    if (! target.exists())
     {
         write (chosen);
         return;
     }
 
-    // The framework's own save dialog asks the same way about the file it
-    // returns; this names the file that would really be overwritten.
+    // Names the file that would really be overwritten, which is another
+    // than the one typed when the export adds the extension.
+    const auto why = target == chosen ? juce::String ("There's already a file called: ")
+                                      : juce::String ("The export adds \".syx\" to the name, and there's already a file "
+                                                      "called: ");
     QuestionBox::ask (question, *dialogParent (owner), "File already exists",
-                      "The export adds \".syx\" to the name, and there's already a file called: "
-                          + target.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
-                      "Overwrite", "Cancel",
-                      [chosen, write = std::move (write)] (bool overwrite) {
+                      why + target.getFullPathName() + "\n\nAre you sure you want to overwrite it?", "Overwrite",
+                      "Cancel", [chosen, write = std::move (write)] (bool overwrite) {
                           if (overwrite)
                               write (chosen);
                       });

@@ -41,19 +41,20 @@ void openFileDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Componen
                      const juce::String& kind, const juce::String& title, const juce::String& patterns,
                      std::function<void (const juce::File&)> onFile);
 
-// A dialog to save a ".syx" file named after name in the sysex folder, that
-// warns before the file it returns is overwritten; onChosen receives that
-// file as returned, whose folder is remembered.
+// A dialog to save a ".syx" file named after name in the sysex folder;
+// onChosen receives the file as returned, whose folder is remembered. The
+// dialog itself never warns about an existing file: confirmSyxTarget asks.
 void saveSyxDialog (std::unique_ptr<juce::FileChooser>& chooser, juce::Component& owner, VORELProcessor& proc,
                     const juce::String& title, const juce::String& name,
                     std::function<void (const juce::File&)> onChosen);
 
-// The step between the save dialog and the write. The export adds ".syx" to
-// a name typed without it, so the file written may be another than the one
-// the dialog warned about: when that file exists, the user is asked (the
-// question held in question, which dies with the page) before it is
-// overwritten. write receives the chosen file when nothing is in the way
-// or the user agreed, and is not called when they declined.
+// The step between the save dialog and the write: when the file the export
+// writes exists (the chosen one, or the chosen one with ".syx" added to a
+// name typed without it), the user is asked, in the instrument's own
+// question (held in question, which dies with the page; Return and Escape
+// answer Cancel), before it is overwritten. write receives the chosen file
+// when nothing is in the way or the user agreed, and is not called when
+// they declined.
 void confirmSyxTarget (std::unique_ptr<QuestionBox>& question, juce::Component& owner, const juce::File& chosen,
                        std::function<void (const juce::File&)> write);
 

@@ -43,8 +43,8 @@ namespace
     } };
 
     const char* const dropHint =
-        "Drop a WAV, AIFF or FLAC anywhere on this page to turn a recording into an Fseq (pitch by autocorrelation, "
-        "formants by LPC). The FS1R itself could only play Fseqs, not make them.";
+        "Drop a recording (WAV, AIFF, FLAC, Ogg or MP3) anywhere on this page to turn it into an Fseq (pitch by "
+        "autocorrelation, formants by LPC). The FS1R itself could only play Fseqs, not make them.";
 
     // A panel's content column: below its title band.
     juce::Rectangle<int> column (juce::Rectangle<int> panel)

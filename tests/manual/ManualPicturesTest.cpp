@@ -16,9 +16,21 @@ struct PlainParent : juce::Component
     qx::fs::ui::LookAndFeelFs lookAndFeel;
 };
 
-// Scrolls to the contents entry whose title starts with the text.
+// Scrolls to the contents entry whose title starts with the text, or, for
+// a text in brackets, to the first table with a heading cell of that text.
 void showSection (qx::manual::ManualView& view, const juce::String& title)
 {
+    if (title.startsWith ("["))
+    {
+        const auto heading = title.substring (1, title.length() - 1);
+        const auto& blocks = view.page.blocks;
+        for (size_t i = 0; i < blocks.size(); ++i)
+            if (const auto& b = blocks[i]; b.kind == qx::manual::Block::Kind::table
+                                           && std::find (b.rows.front().begin(), b.rows.front().end(), heading)
+                                                  != b.rows.front().end())
+                return view.viewport.setViewPosition (0, std::max (0, (int) view.page.tops[i] - 40));
+        return;
+    }
     for (size_t j = 0; j < view.toc.size() && title.isNotEmpty(); ++j)
         if (view.toc[j].title.startsWith (title))
             return view.scrollToSection (j);
@@ -31,7 +43,7 @@ TEST (ManualPictures, OverThePlainEditorInBothLanguagesAtFullAndHalfSize)
     {
         int w, h;
         const char* language;
-        const char* section; // empty: the top
+        const char* section; // empty: the top; in brackets: a table's heading cell
         const char* name;
     };
     const Shot shots[] = {
@@ -42,6 +54,9 @@ TEST (ManualPictures, OverThePlainEditorInBothLanguagesAtFullAndHalfSize)
         { 1600, 990, "en", "Keyboard and mouse", "manual-en-1600-mouse" },
         { 800, 495, "en", "", "manual-en-800-top" },
         { 800, 495, "es", "El panel frontal", "manual-es-800-front-panel" },
+        { 1600, 990, "en", "[Default]", "manual-en-1600-control-table" },
+        { 1600, 990, "es", "[Por defecto]", "manual-es-1600-control-table" },
+        { 800, 495, "en", "[Default]", "manual-en-800-control-table" },
     };
 
     for (const auto& shot : shots)

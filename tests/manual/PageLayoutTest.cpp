@@ -1,5 +1,6 @@
 #include "ManualTestSupport.h"
 
+#include "manual/Embedded.h"
 #include "manual/Page.h"
 
 using qx::manual::Block;
@@ -84,12 +85,51 @@ TEST (ManualPage, ScalesImagesDownToTheColumnButNeverUp)
 
 TEST (ManualPage, SharesTableColumnsByTheirLongestCellsCappedAt60)
 {
-    LaidOut doc ("| ab | x |\n|---|---|\n| a | " "0123456789012345678901234567890123456789012345678901234567890123456789" "0123456789012345678901234567890 |");
+    LaidOut doc ("| a b | x |\n|---|---|\n| a | " "012345678 012345678 012345678 012345678 012345678 012345678 012345678 "
+                 "012345678 012345678 012345678 |");
     const auto widths = doc.page.columnWidths (doc.page.blocks[0], 760.0f);
 
     ASSERT_EQ (widths.size(), 2u);
-    EXPECT_NEAR (widths[0], 760.0f * 2.0f / 62.0f, 0.01f);
-    EXPECT_NEAR (widths[1], 760.0f * 60.0f / 62.0f, 0.01f);
+    EXPECT_NEAR (widths[0], 760.0f * 3.0f / 63.0f, 0.01f);
+    EXPECT_NEAR (widths[1], 760.0f * 60.0f / 63.0f, 0.01f);
+}
+
+// A word never wraps: a column that its share would make narrower than its
+// widest word keeps room for it, and the others share the rest.
+TEST (ManualPage, NoTableCellRunsIntoTheNextColumn)
+{
+    const auto fits = [] (const Page& page, const Block& table, float cw, const juce::String& what) {
+        const auto widths = page.columnWidths (table, cw);
+        float sum = 0.0f;
+        for (auto w : widths)
+            sum += w;
+        EXPECT_NEAR (sum, cw, 0.01f) << what;
+        for (size_t r = 0; r < table.rows.size(); ++r)
+            for (size_t c = 0; c < std::min (table.rows[r].size(), widths.size()); ++c)
+            {
+                Block cell;
+                cell.spans = qx::manual::parseInline (table.rows[r][c]);
+                for (auto& span : cell.spans)
+                    span.bold = span.bold || r == 0;
+                const auto laid = page.rich (cell, widths[c] - 16.0f, juce::Colours::white, 14.0f);
+                for (int l = 0; l < laid.getNumLines(); ++l)
+                    EXPECT_LE (laid.getLine (l).getLineBoundsX().getEnd(), widths[c] - 16.0f + 0.5f)
+                        << what << ": \"" << table.rows[r][c] << "\" in a column of " << widths[c];
+            }
+    };
+
+    LaidOut doc ("| Control | Range | Default | What it does |\n|---|---|---|---|\n"
+                 "| **Left depth**, **Right depth** | 0 to 99 % (ratio), 0 to 127 (fixed), shown in Hz | 0 | "
+                 "how much the level changes below and above the break point, and more words to fill it up |");
+    fits (doc.page, doc.page.blocks[0], 760.0f, "Default");
+    fits (doc.page, doc.page.blocks[0], 428.0f, "Default, narrow");
+
+    // Every table of both manuals, at the widest and the narrowest column.
+    for (const auto& [language, text] : qx::manual::embeddedTexts())
+        for (const auto& block : qx::manual::parse (text))
+            if (block.kind == Block::Kind::table)
+                for (const float cw : { 760.0f, 480.0f })
+                    fits (doc.page, block, cw, language + " " + block.rows.front().front());
 }
 
 TEST (ManualPage, DrawsTheRuleOfALeadingSectionHeading14PixelsAboveIt)

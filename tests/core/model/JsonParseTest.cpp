@@ -122,6 +122,27 @@ TEST (JsonParse, HostileTextsAreRefusedWithTheirReason)
     EXPECT_TRUE (json::parse (juce::String::fromUTF8 ("[\"a\xff\"]"), result).failed());
 }
 
+// The slips of a hand-edited preset, each named with the line to mend.
+TEST (JsonParse, HandEditingSlipsAreNamedWithTheirLine)
+{
+    struct Case { const char* text; const char* reason; };
+    const Case cases[] {
+        { "{\n  \"name\": \"Pad\",\n  \"category\": \"Pd\",\n}\n", "a trailing comma after the last item (line 3)" },
+        { "{\n  \"params\": { \"volume\": 100, },\n  \"name\": \"Pad\"\n}", "a trailing comma after the last item (line 2)" },
+        { "{\n  \"ops\": [\n    1,\n    2,\n  ]\n}", "a trailing comma after the last item (line 4)" },
+        { "{\n  \"name\": \"Pad\",\n  category: \"Pd\"\n}", "a property name must be in double quotes (line 3)" },
+        { "{\n  \"name\": \"Pad\"\n  \"category\": \"Pd\"\n}", "expected ',' or '}' (line 3)" },
+        { "[1,, 2]", "syntax error (line 1)" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::var result (1);
+        const auto read = json::parse (c.text, result);
+        EXPECT_EQ (read.getErrorMessage(), c.reason) << c.text;
+        EXPECT_TRUE (result.isVoid()) << c.text;
+    }
+}
+
 TEST (JsonParse, StringsAndNumbersReadAsTheWriterWroteThem)
 {
     const auto v = json::parse (juce::String::fromUTF8 (

@@ -174,6 +174,54 @@ TEST (SyxFileDialogs, VoiceGoesOutAndABankComesInThroughTheDialogs)
 
 namespace
 {
+// Saves over an existing file through the page's export dialog, as typed in
+// the dialog, twice: Return on the question that comes up keeps the file,
+// a click on Overwrite replaces it.
+template <typename PageType>
+void saveOverAnExistingFile (const std::function<void (PageType&)>& exportFile, const juce::String& name,
+                             const juce::String& saved)
+{
+    SyxPageRig<PageType> rig;
+    const syxtest::Bytes old { 1, 2, 3 };
+    const auto existing = rig.write (name, old);
+
+    exportFile (rig.page);
+    OpenDialog (rig.host).confirm (rig.folder.dir, name, "Save");
+    // The framework's dialog has closed without a question of its own
+    // (whose Return would overwrite): the instrument asks.
+    EXPECT_FALSE (OpenDialog (rig.host).isOpen()) << name;
+    auto* question = rig.openQuestion();
+    ASSERT_NE (question, nullptr) << name;
+    EXPECT_TRUE (question->message.contains (existing.getFullPathName())) << question->message;
+    EXPECT_TRUE (question->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    pumpMessages();
+    EXPECT_EQ (rig.openQuestion(), nullptr);
+    EXPECT_EQ (fileBytes (existing), old) << name;
+    EXPECT_TRUE (rig.statuses.isEmpty()) << rig.statuses.joinIntoString ("|");
+
+    exportFile (rig.page);
+    OpenDialog (rig.host).confirm (rig.folder.dir, name, "Save");
+    rig.answerQuestion ("Overwrite");
+    EXPECT_EQ (rig.statuses, juce::StringArray { saved + name });
+    EXPECT_GT (fileBytes (existing).size(), old.size()) << name;
+}
+} // namespace
+
+TEST (SyxFileDialogs, SavingOverAFileAsksTheInstrumentsQuestionWhoseReturnKeepsIt)
+{
+    SKIP_WITH_NATIVE_DIALOGS();
+    saveOverAnExistingFile<qx::fs::ui::UtilityPage> ([] (qx::fs::ui::UtilityPage& page) { page.exportVoice(); },
+                                                     "Pad.syx", "Voice saved: ");
+    saveOverAnExistingFile<qx::fs::ui::FseqPage> (
+        [] (qx::fs::ui::FseqPage& page) {
+            page.proc.setFseq (syxtest::makeSequence (10, "Hum"), {});
+            page.exportSyx();
+        },
+        "Hum.syx", "Fseq saved: ");
+}
+
+namespace
+{
 // A fresh account: HOME holds nothing, not even a documents folder.
 struct FreshHome
 {

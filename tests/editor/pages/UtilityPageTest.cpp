@@ -168,7 +168,9 @@ TEST (UtilityPage, ExportWritesTheEditVoiceAsOneFs1rBulk)
     EXPECT_FALSE (rig.folder.dir.getChildFile ("v.txt").exists());
 }
 
-TEST (UtilityPage, ExportAsksBeforeTheAddedExtensionReplacesAFile)
+// Whether the file was typed with ".syx" or the export adds it: the
+// instrument asks, and only its Overwrite replaces the file.
+TEST (UtilityPage, ExportAsksBeforeItReplacesAFile)
 {
     Rig rig;
     auto& page = rig.page;
@@ -186,7 +188,8 @@ TEST (UtilityPage, ExportAsksBeforeTheAddedExtensionReplacesAFile)
     const Case cases[] = {
         { "bank.syx", "bank", "Overwrite", true },
         { "bank.syx", "bank", "Cancel", false },
-        { "bank.syx", "bank.syx", nullptr, true }, // the dialog itself warned about this one
+        { "bank.syx", "bank.syx", "Overwrite", true },
+        { "bank.syx", "bank.syx", "Cancel", false },
         { "bank", "bank", nullptr, true },         // bank.syx is new; "bank" stays
         { "bank.syx", "bank.SYX", "Overwrite", true },
     };
