@@ -19,8 +19,9 @@
 // it, and sounds about as loud as every other preset, so that stepping
 // through the programs never jumps in level. Talking presets keep the pauses
 // between their words. Away from its demo a preset still behaves: a close
-// chord on any preset stays below the limiter, single notes five octaves
-// apart stay usable, and a high note leaves nothing below the audio band.
+// chord held on any preset stays below the limiter, single notes five octaves
+// apart stay usable, a high note leaves nothing below the audio band, and
+// the preset answers to touch as its kind of instrument does.
 
 namespace
 {
@@ -35,6 +36,9 @@ constexpr double pauseDb = -50.0;
 constexpr double chordPeakDb = -1.0;     // the close chord, before the limiter
 constexpr double keyboardWindowDb = 10.0; // single notes against the demo
 constexpr double subsonicLimitDb = -20.0; // share below 20 Hz on a high note: under 1 %
+// Velocity 127 against 30, by how the preset is played.
+constexpr double strongTouchDb = 6.0;
+constexpr double lightTouchDb = 2.0;
 
 // The peak the output would have had without the limiter: what the limiter
 // took off is read back from what came out.
@@ -104,6 +108,9 @@ TEST (FactoryPresetsSound, EveryPresetPlayedAsItsKindIsCleanHeadroomedAndAsLoudA
         const auto hard = renderDemo (p, demo, rate, 127);
         EXPECT_TRUE (allFinite (hard.audio));
         EXPECT_LE (largestNoteStartStep (p, demo, hard, rate, 127), stepShare) << "at velocity 127";
+
+        EXPECT_GE (velocitySpanDb (p, demo, rate), program.touch == Touch::strong ? strongTouchDb : lightTouchDb)
+            << "velocity " << softVelocity << " to " << hardVelocity;
     }
 
     const auto [quietest, loudest] = std::minmax_element (loudness.begin(), loudness.end());
