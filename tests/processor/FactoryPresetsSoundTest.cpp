@@ -161,6 +161,27 @@ TEST (FactoryPresetsSound, EveryFilledKnobMatrixMovesTheSound)
     EXPECT_GT (filled, 50); // all but a handful of the 64 knobs do something
 }
 
+// Formant Scratch scrubs its sequence with the wheel; at rest the wheel holds
+// the sequence's first frame, whose pitch steers the voice's: there every
+// key must sound in tune, as the keyboard says.
+TEST (FactoryPresetsSound, FormantScratchIsInTuneWithTheWheelAtRest)
+{
+    constexpr double toleranceCents = 5.0;
+    VORELProcessor p;
+    p.prepareToPlay (rate, demoBlock);
+    const auto found = std::find_if (factoryPrograms.begin(), factoryPrograms.end(),
+                                     [] (const auto& program) { return juce::String (program.name) == "Formant Scratch"; });
+    ASSERT_NE (found, factoryPrograms.end());
+    p.setCurrentProgram ((int) (found - factoryPrograms.begin()));
+    for (const int note : keyboardNotes)
+    {
+        const double key = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+        const auto take = renderShort (p, singleNote (note), rate); // controllers at rest
+        const double pitch = measuredPitchHz (take.audio, juce::roundToInt (0.2 * rate), take.releasedAt, rate, key);
+        EXPECT_NEAR (1200.0 * std::log2 (pitch / key), 0.0, toleranceCents) << "note " << note;
+    }
+}
+
 // The two showcases of the odd forms sound odd harmonics only, and are
 // heard as such: beside the fundamental the third, fifth and higher odd
 // harmonics carry real weight, while the even ones stay far below.
