@@ -56,7 +56,8 @@ def phrases():
 def install_packages():
     """The build's packages by install-deps.sh, then the speech packages that
     are missing, by apt-get; exits naming them when that fails."""
-    subprocess.run(["bash", str(ROOT / "tools/install-deps.sh")], check=True)
+    if subprocess.run(["bash", str(ROOT / "tools/install-deps.sh")]).returncode != 0:
+        sys.exit("needs the build's Debian packages: run tools/install-deps.sh as root")
     missing = [package for package, found in NEEDED.items() if not found]
     if not missing:
         return
