@@ -6,7 +6,8 @@
 # "--render DIR" every one of them is then played through the processor into
 # DIR/<preset>.wav until its tail is 60 dB down, with a spectrogram beside it
 # in DIR/<preset>.png, and its loudness, peak, limiter gain reduction,
-# note-start step, spectrum and level outline are printed.
+# note-start step, spectrum and level outline are printed, with the preset
+# away from its demo: the close chord held, single notes and the velocity span.
 #   bash tools/make-factory.sh [--render DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

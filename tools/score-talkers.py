@@ -3,10 +3,12 @@
 
 Each talking preset (a factory preset whose sequence was made from one of the
 phrases in tools/factory/phrases.tsv) plays one note, the sequence's own, for
-the whole sequence; espeak-ng says the same phrase as the recording it was
+the whole sequence (a preset whose wheel scrubs the sequence has the wheel
+swept through it at the sequence's speed); espeak-ng says the same phrase as the recording it was
 made from. pocketsphinx (US-English model, 16 kHz mono) listens to both with
-a closed grammar of the factory phrases, and each take scores the words it
-got right in order. Not a test: a measure to read, e.g. after the factory
+a closed grammar of the phrases the presets speak (a phrase whose sequence no
+preset plays is left out, and named), and each take scores the words it got
+right in order. Not a test: a measure to read, e.g. after the factory
 sequences are made again.
 
     python3 tools/score-talkers.py [--dry] [--espeak-speed] [--keep DIR]
@@ -14,21 +16,27 @@ sequences are made again.
 --dry plays the presets without insertion, variation and reverb;
 --espeak-speed lets espeak-ng speak at its own speed instead of the slow one
 the recordings were made at (the recogniser hears slow speech poorly);
---keep leaves the 16 kHz takes in DIR. Needs espeak-ng, sox, pocketsphinx and
-pocketsphinx-en-us, and builds vorel_factory in build-tools as
-make-factory.sh does (VOREL_JOBS sets its job count).
+--keep leaves the 16 kHz takes in DIR. Installs what it needs with apt-get
+(tools/install-deps.sh for the build, then Debian's espeak-ng, sox,
+pocketsphinx and pocketsphinx-en-us), or names the packages when it cannot,
+and builds vorel_factory in build-tools as make-factory.sh does (VOREL_JOBS
+sets its job count).
 """
 
 import json
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 MODEL = pathlib.Path("/usr/share/pocketsphinx/model/en-us")
+# What the listening needs beyond the build, and the Debian package of each.
+NEEDED = {"espeak-ng": shutil.which("espeak-ng"), "sox": shutil.which("sox"),
+          "pocketsphinx": shutil.which("pocketsphinx_continuous"), "pocketsphinx-en-us": (MODEL / "en-us").is_dir()}
 # Words of the phrases that the recogniser's dictionary lacks, spelt as
 # espeak-ng says them.
 EXTRA_WORDS = {"quenloft": "K W EH N L AO F T", "tres": "T R EY S"}
@@ -45,13 +53,34 @@ def phrases():
     return rows
 
 
-def talking_presets(rows):
+def install_packages():
+    """The build's packages by install-deps.sh, then the speech packages that
+    are missing, by apt-get; exits naming them when that fails."""
+    if subprocess.run(["bash", str(ROOT / "tools/install-deps.sh")]).returncode != 0:
+        sys.exit("needs the build's Debian packages: run tools/install-deps.sh as root")
+    missing = [package for package, found in NEEDED.items() if not found]
+    if not missing:
+        return
+    sudo = [] if os.geteuid() == 0 else ["sudo"]
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    try:
+        subprocess.run(sudo + ["apt-get", "update"], check=True, env=env)
+        subprocess.run(sudo + ["apt-get", "install", "-y"] + missing, check=True, env=env)
+    except (OSError, subprocess.CalledProcessError):
+        sys.exit("needs the Debian packages " + " ".join(missing) + ": apt-get install " + " ".join(missing))
+
+
+def spoken_by_presets(rows):
+    """The phrases that a factory preset speaks, each with the first preset
+    (in resource order) that plays its sequence; and the phrases none plays."""
     by_sequence = {}
     for preset in sorted((ROOT / "resources/presets").glob("*.json")):
         sequence = json.loads(preset.read_text()).get("fseq")
         if isinstance(sequence, str):
             by_sequence.setdefault(sequence, preset)
-    return {row["name"]: by_sequence.get(row["sequence"]) for row in rows}
+    spoken = [dict(row, preset=by_sequence[row["sequence"]]) for row in rows if row["sequence"] in by_sequence]
+    unplayed = [row["sequence"] for row in rows if row["sequence"] not in by_sequence]
+    return spoken, unplayed
 
 
 def write_grammar(rows, folder):
@@ -96,11 +125,10 @@ def main():
     dry = "--dry" in sys.argv
     own_speed = "--espeak-speed" in sys.argv
     keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
-    rows = phrases()
-    presets = talking_presets(rows)
-    missing = [r["sequence"] for r in rows if presets[r["name"]] is None]
-    if missing:
-        sys.exit("no preset plays " + ", ".join(missing))
+    rows, unplayed = spoken_by_presets(phrases())
+    if not rows:
+        sys.exit("no factory preset plays a spoken sequence")
+    install_packages()
 
     build = ROOT / "build-tools"
     jobs = os.environ.get("VOREL_JOBS", "4")
@@ -114,7 +142,7 @@ def main():
         grammar, dictionary = write_grammar(rows, folder)
         renders = folder / "renders"
         subprocess.run([str(build / "tools/vorel_factory"), "speak", str(renders)] + (["--dry"] if dry else [])
-                       + [str(presets[r["name"]]) for r in rows], check=True)
+                       + [str(r["preset"]) for r in rows], check=True)
 
         total = {"talker": 0, "espeak": 0, "words": 0}
         print(f"{'phrase':<14} {'preset':<26} {'talker':>6} {'espeak':>6}   heard (talker / espeak-ng)")
@@ -124,7 +152,7 @@ def main():
             subprocess.run(["espeak-ng", *voice, row["text"], "-w", str(folder / "raw.wav")], check=True)
             to_16k(folder / "raw.wav", spoken)
             talked = folder / (row["name"] + "_talker.wav")
-            to_16k(renders / (presets[row["name"]].stem + ".wav"), talked)
+            to_16k(renders / (row["preset"].stem + ".wav"), talked)
 
             heard = {"talker": recognise(talked, grammar, dictionary), "espeak": recognise(spoken, grammar, dictionary)}
             score = {k: words_right(row["words"], v) for k, v in heard.items()}
@@ -132,10 +160,12 @@ def main():
             total["words"] += n
             for k in score:
                 total[k] += score[k]
-            print(f"{row['text']:<14} {presets[row['name']].stem:<26} {score['talker']:>4}/{n} {score['espeak']:>4}/{n}"
+            print(f"{row['text']:<14} {row['preset'].stem:<26} {score['talker']:>4}/{n} {score['espeak']:>4}/{n}"
                   f"   \"{heard['talker']}\" / \"{heard['espeak']}\"")
         print(f"{'total':<41} {total['talker']:>3}/{total['words']} {total['espeak']:>3}/{total['words']}"
               + ("   (effects off)" if dry else "") + ("   (espeak-ng at its own speed)" if own_speed else ""))
+        if unplayed:
+            print("not scored, no preset plays them: " + ", ".join(unplayed))
 
 
 if __name__ == "__main__":

@@ -175,15 +175,44 @@ float envelopeDb (const std::vector<float>& a, float freq, float rate)
     return (float) (-20.0 * std::log10 (std::hypot (ar, ai) + 1e-12) - 20.0 * std::log10 (emphasis + 1e-9));
 }
 
+// The level of a slot without a formant.
+constexpr float emptyDb = -200.0f;
+
 // Slots from `first` on have no formant: each takes a frequency above the
-// one before and no level.
+// one before and no level. A pole can lie above the cap (up to 150 Hz below
+// half the rate): the slots after it then stay at its frequency, so the
+// frame's formants never descend.
 void fillFrom (Formants& out, size_t first, float rate)
 {
     for (size_t k = first; k < slots; ++k)
     {
-        out.freq[k] = k == 0 ? 500.0f : std::min (1.25f * out.freq[k - 1], 0.48f * rate);
-        out.levelDb[k] = -200.0f;
+        out.freq[k] = k == 0 ? 500.0f : std::max (out.freq[k - 1], std::min (1.25f * out.freq[k - 1], 0.48f * rate));
+        out.levelDb[k] = emptyDb;
     }
+}
+
+// Puts a frame's slots in ascending order again once bridging and smoothing
+// have moved its followed formants: a smoothed formant that crossed its
+// neighbour swaps places with it, and of the slots above the followed ones
+// (formant-like poles, or empty slots filled above the formants the frame
+// had before bridging) a pole stays only while it lies above the last
+// followed formant, the others are filled again above it.
+void settleOrder (Formants& out, size_t followed, float rate)
+{
+    for (size_t k = 1; k < followed; ++k)
+        for (size_t j = k; j > 0 && out.freq[j] < out.freq[j - 1]; --j)
+        {
+            std::swap (out.freq[j], out.freq[j - 1]);
+            std::swap (out.levelDb[j], out.levelDb[j - 1]);
+        }
+    size_t kept = followed;
+    for (size_t k = followed; k < slots; ++k)
+        if (out.levelDb[k] != emptyDb && (kept == 0 || out.freq[k] > out.freq[kept - 1]))
+        {
+            out.freq[kept] = out.freq[k];
+            out.levelDb[kept++] = out.levelDb[k];
+        }
+    fillFrom (out, kept, rate);
 }
 
 // The followed formants, then the formant-like poles above them; the
@@ -304,7 +333,8 @@ Counts bridgeGaps (std::vector<Formants>& out, const std::vector<FrameModel>& fr
 // Each followed formant through a voiced stretch as the median of the seven
 // frames around it: frames at 126 per second overlap by three quarters, so a
 // frame's stray estimate (in noise, say) is an outlier among its neighbours,
-// while a formant's glide or step keeps its course through a median.
+// while a formant's glide or step keeps its course through a median. The
+// frame's slots are then put in order again.
 void smoothStretch (std::vector<Formants>& out, const Counts& counts, size_t first, float rate)
 {
     std::vector<Formants> original (out.begin() + (std::ptrdiff_t) first, out.begin() + (std::ptrdiff_t) (first + counts.size()));
@@ -320,8 +350,7 @@ void smoothStretch (std::vector<Formants>& out, const Counts& counts, size_t fir
             std::nth_element (values.begin(), values.begin() + (std::ptrdiff_t) (values.size() / 2), values.end());
             out[first + i].freq[k] = values[values.size() / 2];
         }
-        if (counts[i] < tracked)
-            fillFrom (out[first + i], counts[i], rate);
+        settleOrder (out[first + i], counts[i], rate);
     }
 }
 

@@ -16,8 +16,9 @@
 namespace qx::fs
 {
 
-// The eight lowest formants of a frame. Slots without a formant carry a
-// frequency above the last one and -200 dB.
+// The eight lowest formants of a frame, in ascending order of frequency.
+// Slots without a formant carry a frequency above the last one (or equal to
+// it, at the top of the band) and -200 dB.
 struct Formants
 {
     std::array<float, 8> freq {};

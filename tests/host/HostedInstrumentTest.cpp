@@ -125,7 +125,9 @@ TEST (HostedInstrument, ControllerSevenAtZeroSilencesFromTheNextBlock)
     juce::MidiBuffer volumeOff;
     volumeOff.addEvent (juce::MidiMessage::controllerEvent (1, 7, 0), 0);
     const auto same = render (*plugin, volumeOff);
-    EXPECT_GT (rms (same), 1e-2); // the block that carries it still sounds
+    // The block that carries it still sounds, well above silence (-50 dBFS)
+    // whatever level the first program is voiced at.
+    EXPECT_GT (rms (same), 3e-3);
 
     // What is left is the output stage's high-pass letting go: a slow swing
     // below the audio band, with no step of the note in it, that dies away.

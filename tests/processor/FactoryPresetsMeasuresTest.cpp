@@ -1,6 +1,7 @@
 #include "core/effects/Effects.h"
 #include "support/DemoMeasures.h"
 #include "support/Loudness.h"
+#include "support/SpectrumMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,28 @@ TEST (FactoryPresetsMeasures, NoteStartStepsFindClicksOnly)
     const int at = juce::roundToInt (start * rate);
     EXPECT_GT (noteStartStep (signal (1.0, rate, with (switchedOn), with (switchedOn)), without, at, rate), 0.2);
     EXPECT_LT (noteStartStep (signal (1.0, rate, with (fadedIn), with (fadedIn)), without, at, rate), 0.05);
+}
+
+// A voice's pitch read to a fraction of a cent, whether its fundamental is
+// strong or weak beside a formant higher up, and however far (within a
+// fourth) it lies from the key it is read against.
+TEST (FactoryPresetsMeasures, PitchIsReadFromTheHarmonics)
+{
+    for (const double key : { 65.41, 261.63, 1046.5 })
+        for (const double cents : { 0.0, 4.0, -111.0, 300.0 })
+            for (const double fundamental : { 1.0, 0.05 })
+            {
+                const double hz = key * std::pow (2.0, cents / 1200.0);
+                const auto voice = [=] (double t) {
+                    double x = fundamental * std::sin (2.0 * std::numbers::pi * hz * t);
+                    for (int h = 2; h <= 6; ++h)
+                        x += (h == 3 ? 0.6 : 0.2) * std::sin (2.0 * std::numbers::pi * h * hz * t + h);
+                    return 0.1 * x;
+                };
+                const auto audio = signal (1.0, rate, voice, voice);
+                const double read = measuredPitchHz (audio, 0, audio.getNumSamples(), rate, key);
+                EXPECT_NEAR (1200.0 * std::log2 (read / hz), 0.0, 0.5) << key << " Hz " << cents << " cents, fundamental " << fundamental;
+            }
 }
 
 // Between two words: silence reads as silence, a hall's -40 dB tail as such.

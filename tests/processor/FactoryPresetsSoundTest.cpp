@@ -19,8 +19,9 @@
 // it, and sounds about as loud as every other preset, so that stepping
 // through the programs never jumps in level. Talking presets keep the pauses
 // between their words. Away from its demo a preset still behaves: a close
-// chord on any preset stays below the limiter, single notes five octaves
-// apart stay usable, and a high note leaves nothing below the audio band.
+// chord held on any preset stays below the limiter, single notes five octaves
+// apart stay usable, a high note leaves nothing below the audio band, and
+// the preset answers to touch as its kind of instrument does.
 
 namespace
 {
@@ -35,6 +36,9 @@ constexpr double pauseDb = -50.0;
 constexpr double chordPeakDb = -1.0;     // the close chord, before the limiter
 constexpr double keyboardWindowDb = 10.0; // single notes against the demo
 constexpr double subsonicLimitDb = -20.0; // share below 20 Hz on a high note: under 1 %
+// Velocity 127 against 30, by how the preset is played.
+constexpr double strongTouchDb = 6.0;
+constexpr double lightTouchDb = 2.0;
 
 // The peak the output would have had without the limiter: what the limiter
 // took off is read back from what came out.
@@ -104,6 +108,9 @@ TEST (FactoryPresetsSound, EveryPresetPlayedAsItsKindIsCleanHeadroomedAndAsLoudA
         const auto hard = renderDemo (p, demo, rate, 127);
         EXPECT_TRUE (allFinite (hard.audio));
         EXPECT_LE (largestNoteStartStep (p, demo, hard, rate, 127), stepShare) << "at velocity 127";
+
+        EXPECT_GE (velocitySpanDb (p, demo, rate), program.touch == Touch::strong ? strongTouchDb : lightTouchDb)
+            << "velocity " << softVelocity << " to " << hardVelocity;
     }
 
     const auto [quietest, loudest] = std::minmax_element (loudness.begin(), loudness.end());
@@ -152,6 +159,27 @@ TEST (FactoryPresetsSound, EveryFilledKnobMatrixMovesTheSound)
         }
     }
     EXPECT_GT (filled, 50); // all but a handful of the 64 knobs do something
+}
+
+// Formant Scratch scrubs its sequence with the wheel; at rest the wheel holds
+// the sequence's first frame, whose pitch steers the voice's: there every
+// key must sound in tune, as the keyboard says.
+TEST (FactoryPresetsSound, FormantScratchIsInTuneWithTheWheelAtRest)
+{
+    constexpr double toleranceCents = 5.0;
+    VORELProcessor p;
+    p.prepareToPlay (rate, demoBlock);
+    const auto found = std::find_if (factoryPrograms.begin(), factoryPrograms.end(),
+                                     [] (const auto& program) { return juce::String (program.name) == "Formant Scratch"; });
+    ASSERT_NE (found, factoryPrograms.end());
+    p.setCurrentProgram ((int) (found - factoryPrograms.begin()));
+    for (const int note : keyboardNotes)
+    {
+        const double key = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+        const auto take = renderShort (p, singleNote (note), rate); // controllers at rest
+        const double pitch = measuredPitchHz (take.audio, juce::roundToInt (0.2 * rate), take.releasedAt, rate, key);
+        EXPECT_NEAR (1200.0 * std::log2 (pitch / key), 0.0, toleranceCents) << "note " << note;
+    }
 }
 
 // The two showcases of the odd forms sound odd harmonics only, and are

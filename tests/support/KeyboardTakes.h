@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DemoRender.h"
+#include "Loudness.h"
 #include "SpectrumMeasures.h"
 
 #include <array>
@@ -9,9 +10,11 @@
 #include <vector>
 
 // A preset away from its demo, as a musician meets it: a close chord struck
-// on any preset (headroom) and single notes low, in the middle and high on
-// the keyboard (level across five octaves, and what a high note leaves below
-// the audio band). Short takes, so that every preset can be heard this way.
+// and held on any preset (headroom), single notes low, in the middle and high
+// on the keyboard (level across five octaves, and what a high note leaves
+// below the audio band), and the demo's first notes struck softly and hard
+// (how it answers to touch). Short takes, so that every preset can be heard
+// this way.
 
 namespace vorel::test
 {
@@ -19,10 +22,14 @@ namespace vorel::test
 inline constexpr int heldMs = 1000;
 inline constexpr int ringMs = 200; // of the release, heard after the keys are let go
 
+// A chord held as long as a musician holds one: pads and choirs build up
+// over seconds (slow attacks, rising sequences, the reverb filling).
+inline constexpr int chordHeldMs = 3000;
+
 // C3 E3 G3 C4.
 inline Demo closeChord()
 {
-    return { { { { 48, 52, 55, 60 }, heldMs } }, {} };
+    return { { { { 48, 52, 55, 60 }, chordHeldMs } }, {} };
 }
 
 inline constexpr std::array<int, 3> keyboardNotes { 36, 60, 84 };
@@ -39,6 +46,24 @@ inline DemoTake renderShort (VORELProcessor& p, const Demo& demo, double sampleR
     for (const auto& item : demo.items)
         ms += item.heldMs;
     return renderDemo (p, demo, sampleRate, velocity, { -1, juce::roundToInt (ms * sampleRate / 1000.0) });
+}
+
+// Touch: the demo's first notes (a chord or one note, as the preset is
+// played) struck softly and hard, each held heldMs.
+inline constexpr int softVelocity = 30;
+inline constexpr int hardVelocity = 127;
+
+// How much louder the hard take sounds than the soft one, in LU (dB of
+// loudness).
+inline double velocitySpanDb (VORELProcessor& p, const Demo& demo, double sampleRate)
+{
+    if (demo.items.empty())
+        return 0.0;
+    const Demo first { { { demo.items.front().notes, heldMs } }, {} };
+    const auto loudnessAt = [&] (int velocity) {
+        return integratedLoudness (renderShort (p, first, sampleRate, velocity).audio, sampleRate);
+    };
+    return loudnessAt (hardVelocity) - loudnessAt (softVelocity);
 }
 
 // The share of a take's energy that lies below 20 Hz, in dB: both channels

@@ -15,7 +15,8 @@ KeyboardReport measureKeyboard (const juce::File& presetFile)
     using namespace vorel::test;
     VORELProcessor processor;
     processor.prepareToPlay (renderRate, demoBlock);
-    processor.loadPresetData (presetFromJson (json::parse (presetFile.loadFileAsString())));
+    const auto preset = json::parse (presetFile.loadFileAsString());
+    processor.loadPresetData (presetFromJson (preset));
 
     KeyboardReport report;
     const auto chord = renderShort (processor, closeChord(), renderRate);
@@ -28,17 +29,21 @@ KeyboardReport measureKeyboard (const juce::File& presetFile)
         if (k + 1 == keyboardNotes.size())
             report.subsonicDb = subsonicDb (note.audio, renderRate);
     }
+    report.velocitySpanDb = velocitySpanDb (processor, presetDemo (preset), renderRate);
     return report;
 }
 
 juce::String keyboardLine (const KeyboardReport& report, double demoLufs)
 {
     juce::String line;
-    line << "close chord: peak " << juce::String (report.chordPeakDb, 1) << " dBFS, limiter "
-         << juce::String (report.chordLimiterDb, 1) << " dB; single notes against the demo:";
+    line << "close chord held " << vorel::test::chordHeldMs / 1000 << " s: peak "
+         << juce::String (report.chordPeakDb + report.chordLimiterDb, 2) << " dBFS before the limiter (limiter "
+         << juce::String (report.chordLimiterDb, 1) << " dB); single notes against the demo:";
     for (size_t k = 0; k < report.noteLufs.size(); ++k)
         line << " " << vorel::test::keyboardNotes[k] << " " << juce::String (report.noteLufs[k] - demoLufs, 1) << " dB";
-    line << "; below 20 Hz at " << vorel::test::keyboardNotes.back() << ": " << juce::String (report.subsonicDb, 1) << " dB";
+    line << "; below 20 Hz at " << vorel::test::keyboardNotes.back() << ": " << juce::String (report.subsonicDb, 1)
+         << " dB\n    velocity span " << vorel::test::softVelocity << " to " << vorel::test::hardVelocity << ": "
+         << juce::String (report.velocitySpanDb, 1) << " dB";
     return line;
 }
 

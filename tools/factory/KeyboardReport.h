@@ -5,7 +5,8 @@
 #include <array>
 
 // A preset away from its demo: the close chord's peak, the loudness of single
-// notes across the keyboard and what the highest of them leaves below 20 Hz.
+// notes across the keyboard, what the highest of them leaves below 20 Hz and
+// how much louder the demo's first notes sound struck hard than softly.
 
 namespace qx::fs::factory
 {
@@ -16,6 +17,7 @@ struct KeyboardReport
     double chordLimiterDb = 0;
     std::array<double, 3> noteLufs {}; // at the notes of vorel::test::keyboardNotes
     double subsonicDb = 0;             // below 20 Hz on the highest of them, under its level
+    double velocitySpanDb = 0;         // velocity 127 against 30
 };
 
 KeyboardReport measureKeyboard (const juce::File& presetFile);

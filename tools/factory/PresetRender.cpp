@@ -1,5 +1,6 @@
 #include "PresetRender.h"
 
+#include "core/engine/ControllerAmounts.h"
 #include "core/model/JsonParse.h"
 #include "core/preset/PresetJson.h"
 #include "tests/support/DemoMeasures.h"
@@ -37,8 +38,14 @@ vorel::test::DemoTake renderSpokenPhrase (const juce::File& presetFile, bool dry
         return {};
     // The sequence at 126 frames per second, and a little more so its last
     // frame sounds before the release.
-    const int heldMs = frames * 1000 / 126 + 100;
-    return vorel::test::renderDemo (processor, { { { { note }, heldMs } }, {} }, renderRate);
+    const int sequenceMs = frames * 1000 / 126;
+    vorel::test::Demo phrase { { { { note }, sequenceMs + 100 } }, {} };
+    // A preset whose wheel scrubs the sequence holds its first frame while
+    // the wheel rests: the wheel then goes from rest to full over the
+    // sequence's own length, so the words pass at their own speed.
+    if ((int) processor.apvts.getRawParameterValue ("mw_dest")->load() == destFormantScratch)
+        phrase.moves.push_back ({ 1, 127, 0, sequenceMs });
+    return vorel::test::renderDemo (processor, phrase, renderRate);
 }
 
 bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file)

@@ -25,8 +25,9 @@ struct PresetTake
 PresetTake renderPresetFile (const juce::File& presetFile, int velocity, bool findClicks = true);
 
 // A talking preset saying its sequence's words: one note on the sequence's
-// own note, held for the whole sequence, at the demo velocity; with
-// dry true the insertion, variation and reverb are off. Empty when the
+// own note, held for the whole sequence, at the demo velocity (where the
+// wheel scrubs the sequence, the wheel moving through it at its own speed);
+// with dry true the insertion, variation and reverb are off. Empty when the
 // preset has no sequence.
 vorel::test::DemoTake renderSpokenPhrase (const juce::File& presetFile, bool dry);
 bool writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file);

@@ -43,6 +43,7 @@ struct Errors
 {
     std::vector<double> pitchCents, pitchRatio;
     std::array<std::vector<double>, 3> formantPercent;
+    int descendingFrames = 0; // frames whose eight formants are not in ascending order
 };
 
 // Every frame against the truth at its centre.
@@ -61,6 +62,8 @@ Errors measure (const VoiceShape& shape)
         e.pitchRatio.push_back (std::abs (frame.pitch / truth - 1.0));
         for (size_t k = 0; k < 3; ++k)
             e.formantPercent[k].push_back (100.0 * std::abs (frame.vFreq[k] / shape.formants[k].freq - 1.0));
+        if (! std::is_sorted (frame.vFreq.begin(), frame.vFreq.end()))
+            ++e.descendingFrames;
     }
     return e;
 }
@@ -154,8 +157,43 @@ TEST (AnalysisAccuracy, SyntheticVowelsAgainstTheirTruth)
         const char* names[] { "pitch median", "pitch p90", "worst pitch", "F1 median", "F2 median", "F3 median", "F3 p90" };
         for (size_t i = 0; i < std::size (measured); ++i)
             EXPECT_LE (measured[i], limit[i]) << names[i];
+        EXPECT_EQ (e.descendingFrames, 0);
         std::printf ("%-16s %5.2f %5.2f %6.1f %%  %5.1f %5.1f %5.1f %5.1f\n", r.label, measured[0], measured[1],
                      100.0 * measured[2], measured[3], measured[4], measured[5], measured[6]);
+    }
+}
+
+// Jitter makes the model lose a formant for a frame or two now and then
+// (most often F4, beside the next pole up), and the tracking bridges the gap
+// from the frames on either side. The bridged formant may lie above the
+// slots the frame had filled above its own formants: every frame must still
+// list its formants in ascending order, and the vowels be found as well as
+// without jitter.
+TEST (AnalysisAccuracy, FormantsStayInOrderWhereTrackingBridgesAGap)
+{
+    struct Row
+    {
+        const char* label;
+        double sampleRate;
+        const std::vector<Resonance>& formants;
+        double f1, f2, f3; // median errors in per cent, as for a voice without jitter
+    };
+    const Row rows[] {
+        { "a 120 Hz", 44100, lowA, lowVoice.f1, lowVoice.f2, lowVoice.f3 },
+        { "u 120 Hz 22k", 22050, lowU, lowVoice.f1, lowVoice.f2, lowVoice.f3 },
+        { "high u 120 Hz 22k", 22050, highU, highVoice.f1, highVoice.f2, highVoice.f3 },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.label);
+        const auto e = measure ({ .sampleRate = r.sampleRate, .seconds = 1, .pitch = 120, .drift = 0.01, .jitter = 0.02,
+                                  .formants = r.formants });
+        EXPECT_EQ (e.descendingFrames, 0);
+        EXPECT_LE (percentile (e.formantPercent[0], 0.5), r.f1);
+        EXPECT_LE (percentile (e.formantPercent[1], 0.5), r.f2);
+        EXPECT_LE (percentile (e.formantPercent[2], 0.5), r.f3);
+        std::printf ("%-18s F1 / F2 / F3 median %5.1f %5.1f %5.1f %%\n", r.label, percentile (e.formantPercent[0], 0.5),
+                     percentile (e.formantPercent[1], 0.5), percentile (e.formantPercent[2], 0.5));
     }
 }
 

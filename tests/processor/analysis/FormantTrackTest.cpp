@@ -88,3 +88,29 @@ TEST (FormantTrack, ABroadHumpLosesToANarrowFormant)
     const auto alone = qx::fs::trackFormants (stretch ({ { 300, 60 }, { 1000, 900 } }, { 5000, 300 }), rate);
     EXPECT_FLOAT_EQ (alone[0].freq[1], 1000.0f);
 }
+
+// A frame that loses F4 for a moment gets it bridged from its neighbours;
+// the slots above it, filled above the three formants the frame had, are
+// filled again above the bridged one. Where smoothing moves F4 above the
+// next pole up (a frame whose F4 was read low), that pole leaves its slot
+// rather than sit below F4.
+TEST (FormantTrack, SlotsAboveABridgedOrSmoothedFormantStayInOrder)
+{
+    const std::vector<FormantCandidate> poles { { 500, 80 }, { 1500, 100 }, { 2500, 150 }, { 4000, 250 }, { 5000, 200 } };
+    auto frames = stretch (poles, { 1800, 60 });
+    for (auto& frame : frames)
+        frame.candidates = poles; // no stray pole here
+    frames[10].candidates.resize (3); // F4 and the pole above it lost
+    // F4 read low, and the next pole up below where F4 goes on.
+    frames[16].candidates = { { 500, 80 }, { 1500, 100 }, { 2500, 150 }, { 3700, 250 }, { 3900, 200 } };
+
+    const auto formants = qx::fs::trackFormants (frames, rate);
+    for (size_t f = 0; f < formants.size(); ++f)
+        EXPECT_TRUE (std::is_sorted (formants[f].freq.begin(), formants[f].freq.end())) << "frame " << f;
+    for (const size_t f : { 10, 16 })
+    {
+        EXPECT_FLOAT_EQ (formants[f].freq[3], 4000.0f) << "frame " << f;
+        EXPECT_GT (formants[f].freq[4], 4000.0f) << "frame " << f;
+    }
+    EXPECT_FLOAT_EQ (formants[9].freq[4], 5000.0f); // the pole above F4 where all is well
+}
