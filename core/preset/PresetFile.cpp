@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace qx::fs
@@ -128,6 +130,18 @@ juce::String nameOf (const HeadScan& scan, const juce::File& file)
     return cleanName (file.getFileNameWithoutExtension());
 }
 
+// The file a write to target replaces: target itself, or the file its
+// links lead to. Empty when target is a link that leads nowhere.
+juce::File writtenFile (const juce::File& target)
+{
+    if (! target.isSymbolicLink())
+        return target;
+    char resolved[PATH_MAX];
+    if (::realpath (target.getFullPathName().toRawUTF8(), resolved) == nullptr)
+        return {};
+    return juce::File (juce::String::fromUTF8 (resolved));
+}
+
 } // namespace
 
 juce::File userPresetFolder()
@@ -164,7 +178,7 @@ juce::File userPresetFile (const juce::File& folder, const juce::String& presetN
         if (file.existsAsFile())
         {
             const auto head = readPresetHead (file);
-            if (head.problem.isEmpty() && head.name == name)
+            if (head.problem.isEmpty() && head.name.equalsIgnoreCase (name))
                 return file;
         }
     }
@@ -226,14 +240,24 @@ juce::Result writePresetFile (const juce::File& target, const Preset& preset)
 {
     const auto text = presetFileText (preset);
     const auto numBytes = (juce::int64) text.getNumBytesAsUTF8();
+    auto replaced = target;
     const auto fail = [&] (const juce::String& reported) {
-        return juce::Result::fail (writeFailureCause (target, numBytes, reported));
+        return juce::Result::fail (writeFailureCause (replaced, numBytes, reported));
     };
 
     if (const auto made = target.getParentDirectory().createDirectory(); made.failed())
         return fail (made.getErrorMessage());
 
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    // Renaming over a link would put a file in its place and leave the
+    // preset it leads to as it was: the linked file is replaced instead.
+    replaced = writtenFile (target);
+    if (replaced == juce::File())
+    {
+        replaced = target;
+        return fail ("it is a link to a file that does not exist");
+    }
+
+    juce::TemporaryFile temp (replaced, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temp.getFile(), 16384);
         if (! out.openedOk())

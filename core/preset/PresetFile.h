@@ -30,9 +30,11 @@ juce::File userPresetFolder();
 // through), stays within maxFileNameBytes. Two names that clean to
 // one file name ("Lead: bright" and "Lead bright") share this stem; the one
 // saved second gets " (2)", " (3)"... so a save never replaces a file that
-// holds another preset: only a file that holds a preset of the same name, or
-// no file, is chosen. An empty File when nothing of the name is left for a
-// file name, or when 999 files already take the stem.
+// holds another preset: only a file that holds a preset of the same name
+// but for letter case (on a file system that ignores case, "lead.json" is
+// the file of "Lead", and saving "lead" replaces it as asked), or no file
+// and no link at all, is chosen. An empty File when nothing of the name is
+// left for a file name, or when 999 files already take the stem.
 juce::File userPresetFile (const juce::File& folder, const juce::String& presetName);
 
 // What a listing needs of a preset file: the name it is listed and loaded
@@ -60,8 +62,10 @@ juce::String presetFileText (const Preset& preset);
 
 // Writes the preset's file text as UTF-8 without byte-order mark through a
 // hidden temporary file beside the target, which then replaces the target;
-// the target's folder is created when missing. Fails with the cause
-// (writeFailureCause), and then an existing target is left as it was.
+// the target's folder is created when missing. A target that is a symbolic
+// link is written through: the file it leads to is replaced, in its own
+// folder, and the link stays. Fails with the cause (writeFailureCause), and
+// then an existing target is left as it was.
 juce::Result writePresetFile (const juce::File& target, const Preset& preset);
 
 } // namespace qx::fs

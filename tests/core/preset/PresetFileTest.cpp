@@ -72,3 +72,37 @@ TEST (PresetFile, NoMoreThanTheCapIsReadWhateverSizeIsReported)
     ASSERT_TRUE (maps.createSymbolicLink (link, false));
     EXPECT_EQ (readPresetHead (link).problem, "not a preset object");
 }
+
+TEST (PresetFile, ASaveThroughLinksReplacesTheLinkedFileInItsOwnFolder)
+{
+    test::TempFolder root;
+    const auto presets = root.dir.getChildFile ("Presets");
+    const auto shared = root.dir.getChildFile ("Shared");
+    presets.createDirectory();
+    shared.createDirectory();
+    const auto original = shared.getChildFile ("Lead.json");
+    ASSERT_TRUE (original.replaceWithText (R"({"name": "Lead"})"));
+    // A relative link to a relative link to the preset.
+    ASSERT_EQ (::symlink ("../Shared/Lead.json", presets.getChildFile ("step.json").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("step.json", presets.getChildFile ("Lead.json").getFullPathName().toRawUTF8()), 0);
+
+    Preset preset;
+    preset.name = "Lead";
+    preset.params.set ("volume", 0.25);
+    const auto target = userPresetFile (presets, "Lead");
+    ASSERT_EQ (target, presets.getChildFile ("Lead.json"));
+    ASSERT_TRUE (writePresetFile (target, preset).wasOk());
+
+    EXPECT_EQ (original.loadFileAsString(), presetFileText (preset));
+    EXPECT_TRUE (presets.getChildFile ("Lead.json").isSymbolicLink());
+    EXPECT_TRUE (presets.getChildFile ("step.json").isSymbolicLink());
+    EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, false, "*").size(), 2) << "no temporary file left";
+    EXPECT_EQ (shared.findChildFiles (juce::File::findFiles, false, "*").size(), 1) << "no temporary file left";
+
+    // Through a link that leads nowhere nothing is written, and it says so.
+    const auto dangling = presets.getChildFile ("Gone.json");
+    ASSERT_TRUE (shared.getChildFile ("gone.json").createSymbolicLink (dangling, false));
+    const auto written = writePresetFile (dangling, preset);
+    EXPECT_EQ (written.getErrorMessage(), "it is a link to a file that does not exist");
+    EXPECT_FALSE (shared.getChildFile ("gone.json").exists());
+}
