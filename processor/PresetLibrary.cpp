@@ -1,6 +1,7 @@
 #include "processor/VORELProcessor.h"
 
 #include "core/fs1r/FseqCodec.h"
+#include "core/model/FolderListing.h"
 #include "core/model/FolderStamp.h"
 #include "core/model/JsonParse.h"
 #include "core/preset/PresetFile.h"
@@ -119,29 +120,29 @@ std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const 
 
     // Hidden files are left out: a save in progress, here or in another
     // instance, writes its hidden temporary file beside the presets.
-    auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*.json");
+    auto files = qx::fs::listFolder (folder, ".json");
     // Names that differ only in case ("Lead", "lead") keep one order
     // whatever order the folder gives them in.
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        const auto order = a.getFullPathName().compareIgnoreCase (b.getFullPathName());
-        return order != 0 ? order < 0 : a.getFullPathName().compare (b.getFullPathName()) < 0;
+    std::sort (files.begin(), files.end(), [] (const qx::fs::ListedFile& a, const qx::fs::ListedFile& b) {
+        const auto order = a.name.compareIgnoreCase (b.name);
+        return order != 0 ? order < 0 : a.name.compare (b.name) < 0;
     });
 
     // Only the names are read, and only as far as each file's "name": a
     // folder of thousands of presets lists quickly and takes no memory for
     // presets nobody loads.
-    entries.reserve ((size_t) files.size());
+    entries.reserve (files.size());
     const juce::String user ("User");
-    for (const auto& file : files)
+    for (const auto& listed : files)
     {
-        const auto head = qx::fs::readPresetHead (file);
+        const auto head = qx::fs::readPresetHead (listed.file, listed.regular);
         if (head.problem.isNotEmpty())
         {
             if (unreadable != nullptr)
-                unreadable->add (file.getFileName() + ": " + head.problem);
+                unreadable->add (listed.name + ": " + head.problem);
             continue;
         }
-        entries.push_back ({ head.name, user, {}, false, file.getFullPathName() });
+        entries.push_back ({ head.name, user, {}, false, listed.file.getFullPathName() });
     }
     return entries;
 }

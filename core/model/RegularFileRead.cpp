@@ -79,7 +79,8 @@ public:
 
 } // namespace
 
-RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::int64 wanted)
+RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::int64 wanted,
+                                 bool listedAsRegular)
 {
     RegularFileRead result;
     const auto fullPath = file.getFullPathName();
@@ -88,12 +89,12 @@ RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, j
     // Looked at before it is opened: opening a device can do things of its
     // own (a terminal, a tape, a serial line).
     struct stat info {};
-    if (::stat (path, &info) != 0)
+    if (! listedAsRegular && ::stat (path, &info) != 0)
     {
         result.problem = failureOf (path, errno);
         return result;
     }
-    if (! S_ISREG (info.st_mode))
+    if (! listedAsRegular && ! S_ISREG (info.st_mode))
     {
         result.problem = notRegular (info.st_mode);
         return result;

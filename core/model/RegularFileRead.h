@@ -21,10 +21,14 @@ struct RegularFileRead
 
 // Reads at most `wanted` bytes from the start of the file. A file that
 // reports, or turns out to hold, more than maxBytes is refused as too
-// large. The reasons name what the user can mend: "no permission to read
+// large. `listedAsRegular`: the folder's listing named the file a regular
+// file (listFolder), so the look before opening it is skipped; the opened
+// file is checked all the same, and whatever took its place meanwhile
+// cannot block or run past the cap. The reasons name what the user can mend: "no permission to read
 // it", "a link that leads round in a loop", "a link to a file that does not
 // exist", "not a regular file (a FIFO)", "too large (2.0 MB; at most 1 MB)",
 // "the file is gone", else the system's own error text.
-RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::int64 wanted);
+RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::int64 wanted,
+                                 bool listedAsRegular = false);
 
 } // namespace qx::fs

@@ -41,9 +41,11 @@ juce::String fileStem (const juce::String& name)
     return stem.trimEnd();
 }
 
-// The Save action writes "name" first, so the first page of a file holds
-// it; a listing of thousands of presets reads no more of each.
-constexpr size_t headBytes = 4096;
+// The Save action writes "name" first, so the first kilobyte of a file
+// holds it (a name of 150 characters outside ASCII, each escaped as \uXXXX,
+// still fits); a listing of thousands of presets reads and checks no more
+// of each. A longer name is found by reading the whole file.
+constexpr size_t headBytes = 1024;
 
 const char* const notAnObject = "not a preset object";
 
@@ -85,7 +87,9 @@ HeadScan scanHead (const char* data, size_t size, bool whole)
     if (! whole && ! startsWithUtf16Mark (data, size))
         size = wholeCharacters (data, size);
     const auto text = juce::String::createStringFromData (data, (int) size);
-    const auto start = text.trimStart();
+    auto start = text.getCharPointer();
+    while (start.isWhitespace())
+        ++start;
     if (start.isEmpty())
     {
         scan.needsMore = ! whole;
@@ -93,7 +97,7 @@ HeadScan scanHead (const char* data, size_t size, bool whole)
             scan.problem = "the file is empty";
         return scan;
     }
-    if (! start.startsWithChar ('{'))
+    if (*start != '{')
     {
         scan.problem = notAnObject;
         return scan;
@@ -185,17 +189,17 @@ juce::File userPresetFile (const juce::File& folder, const juce::String& presetN
     return {};
 }
 
-PresetFileHead readPresetHead (const juce::File& file)
+PresetFileHead readPresetHead (const juce::File& file, bool listedAsRegular)
 {
     PresetFileHead head;
     // One byte past the head tells whether the head is the whole file, as
     // scanFileHead decides it for a file read whole.
-    auto read = readRegularFile (file, maxPresetFileBytes, (juce::int64) headBytes + 1);
+    auto read = readRegularFile (file, maxPresetFileBytes, (juce::int64) headBytes + 1, listedAsRegular);
     HeadScan scan;
     if (read.problem.isEmpty() && ! read.whole)
         scan = scanHead (static_cast<const char*> (read.bytes.getData()), headBytes, false);
     if (read.problem.isEmpty() && ! read.whole && scan.needsMore)
-        read = readRegularFile (file, maxPresetFileBytes, maxPresetFileBytes + 1);
+        read = readRegularFile (file, maxPresetFileBytes, maxPresetFileBytes + 1, listedAsRegular);
     if (read.problem.isEmpty() && read.whole)
         scan = scanHead (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize(), true);
     head.problem = read.problem.isNotEmpty() ? read.problem : scan.problem;

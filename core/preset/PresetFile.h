@@ -44,12 +44,13 @@ juce::File userPresetFile (const juce::File& folder, const juce::String& presetN
 // (cleanName), else the file name without extension; a name given twice
 // counts as first given. Only regular files are read (readRegularFile); a
 // file whose top level is not an object is "not a preset object".
+// listedAsRegular: as readRegularFile takes it.
 struct PresetFileHead
 {
     juce::String name;
     juce::String problem; // empty when the file reads as a preset so far
 };
-PresetFileHead readPresetHead (const juce::File& file);
+PresetFileHead readPresetHead (const juce::File& file, bool listedAsRegular = false);
 
 // The whole parsed preset object of a file, with "name" set to the name the
 // head gives (so the list, the loaded preset, the host and Save as agree),

@@ -106,7 +106,7 @@ TEST (UserPresetFolder, APresetHasOneNameEverywhereAndItIsAlwaysText)
         { "h-twice.json", R"({"name": "First", "params": {"volume": 0.5}, "name": "Last"})", "First" },
         // A name beyond the first page of the file is still found.
         { "i-late.json", "{\"pad\": \"" + juce::String::repeatedString ("x", 9000) + "\", \"name\": \"Late\"}", "Late" },
-        // The first page ends inside a character: the name before it stays whole.
+        // The head the list reads ends inside a character: the name before it stays whole.
         { "j-cut.json", juce::String::fromUTF8 ("{\"name\": \"Gr\xc3\xb6\xc3\x9f" "e\", \"pad\": \"x")
                             + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 3000) + "\"}",
           "Größe" },
