@@ -163,4 +163,3 @@ bool VORELProcessor::rescanUserPresetsIfChanged()
     scanUserPresets (*this, true);
     return true;
 }
-
