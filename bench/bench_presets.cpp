@@ -1,11 +1,15 @@
-// A user preset folder of 2,000 presets, each with its own 512-frame
-// sequence (about 33 kB, 67 MB in all): what it adds to the start of every
-// instance, in time and in heap held afterwards, and how long "Save as..."
-// keeps the editor waiting with that folder.
+// User preset folders of 2,000 presets, each with its own 512-frame
+// sequence (about 33 kB, 67 MB in all), and of 20,000 presets with 256-frame
+// sequences (about 16 kB, 314 MB): what they add to the start of every
+// instance (against startWithEmptyFolder), in time and in heap held
+// afterwards, and how long "Save as..." keeps the editor waiting, the folder
+// read again included. Targets: 2,000 presets add at most 50 ms, 20,000 at
+// most 500 ms. The files are just written, so they are in the page cache, as
+// they are for every instance a host creates after the first.
 //   bench_presets --benchmark_repetitions=3
 // Counters: heapMB = heap the instance (or the listing) holds afterwards.
 // For comparison, readEveryPresetWhole lists the folder as it was listed
-// before: every file parsed whole and kept.
+// once: every file parsed whole and kept.
 
 #include "core/model/HostParams.h"
 #include "core/model/JsonParse.h"
@@ -21,38 +25,53 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
 {
-constexpr int presetCount = 2000;
+
+// A config folder whose user preset folder holds `count` presets, each with
+// its own sequence of `frames` frames.
+juce::File makeConfig (const juce::File& config, int count, int frames)
+{
+    const auto folder = config.getChildFile ("Quenloft/VOREL/Presets");
+    folder.createDirectory();
+    std::vector<float> values;
+    for (const auto& row : qx::fs::hostParams())
+        values.push_back (row.def);
+    // One preset's text, written again and again under other names.
+    const auto seq = vorel::test::testSequence ("Spoken", frames, 0, frames - 1);
+    const auto text = qx::fs::presetFileText (
+        qx::fs::makeUserPreset ("Bench preset NAME", qx::fs::VoiceData(), values.data(), {}, seq));
+    for (int i = 0; i < count; ++i)
+    {
+        const auto name = "Bench preset " + juce::String (i).paddedLeft ('0', 5);
+        folder.getChildFile (name + ".json").replaceWithText (text.replace ("Bench preset NAME", name));
+    }
+    return config;
+}
 
 struct Folders
 {
     juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("vorel-bench-presets", "", false);
-    juce::File full = root.getChildFile ("full");
     juce::File empty = root.getChildFile ("empty");
 
-    Folders()
-    {
-        const auto folder = full.getChildFile ("Quenloft/VOREL/Presets");
-        folder.createDirectory();
-        empty.createDirectory();
-        std::vector<float> values;
-        for (const auto& row : qx::fs::hostParams())
-            values.push_back (row.def);
-        // One preset's text, written 2,000 times under other names.
-        const auto seq = vorel::test::testSequence ("Spoken", 512, 0, 511);
-        const auto text = qx::fs::presetFileText (
-            qx::fs::makeUserPreset ("Bench preset NAME", qx::fs::VoiceData(), values.data(), {}, seq));
-        for (int i = 0; i < presetCount; ++i)
-        {
-            const auto name = "Bench preset " + juce::String (i).paddedLeft ('0', 4);
-            folder.getChildFile (name + ".json").replaceWithText (text.replace ("Bench preset NAME", name));
-        }
-    }
+    Folders() { empty.createDirectory(); }
     ~Folders() { root.deleteRecursively(); }
+
+    // Made on first use: the large folder takes a while to write.
+    juce::File full() const
+    {
+        static const auto config = makeConfig (root.getChildFile ("full"), 2000, 512);
+        return config;
+    }
+    juce::File huge() const
+    {
+        static const auto config = makeConfig (root.getChildFile ("huge"), 20000, 256);
+        return config;
+    }
 
     static Folders& get()
     {
@@ -97,7 +116,12 @@ void startInstance (benchmark::State& state, const juce::File& config)
 
 void startWith2000Presets (benchmark::State& state)
 {
-    startInstance (state, Folders::get().full);
+    startInstance (state, Folders::get().full());
+}
+
+void startWith20000Presets (benchmark::State& state)
+{
+    startInstance (state, Folders::get().huge());
 }
 
 void startWithEmptyFolder (benchmark::State& state)
@@ -107,7 +131,7 @@ void startWithEmptyFolder (benchmark::State& state)
 
 void listNames (benchmark::State& state)
 {
-    const auto folder = Folders::get().full.getChildFile ("Quenloft/VOREL/Presets");
+    const auto folder = Folders::get().full().getChildFile ("Quenloft/VOREL/Presets");
     double held = 0.0;
     for (auto _ : state)
     {
@@ -121,7 +145,7 @@ void listNames (benchmark::State& state)
 
 void readEveryPresetWhole (benchmark::State& state)
 {
-    const auto folder = Folders::get().full.getChildFile ("Quenloft/VOREL/Presets");
+    const auto folder = Folders::get().full().getChildFile ("Quenloft/VOREL/Presets");
     double held = 0.0;
     for (auto _ : state)
     {
@@ -135,10 +159,10 @@ void readEveryPresetWhole (benchmark::State& state)
     state.counters["heapMB"] = held / (1024.0 * 1024.0);
 }
 
-void saveAsWith2000Presets (benchmark::State& state)
+void saveAs (benchmark::State& state, const juce::File& config)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    useConfig (Folders::get().full);
+    useConfig (config);
     VORELProcessor p;
     int k = 0;
     for (auto _ : state)
@@ -147,11 +171,46 @@ void saveAsWith2000Presets (benchmark::State& state)
         qx::fs::userPresetFolder().getChildFile ("Saved " + juce::String (i) + ".json").deleteFile();
 }
 
+void saveAsWith2000Presets (benchmark::State& state)
+{
+    saveAs (state, Folders::get().full());
+}
+
+void saveAsWith20000Presets (benchmark::State& state)
+{
+    saveAs (state, Folders::get().huge());
+}
+
+// The machine the figures come from, beside the benchmark library's own
+// count of cores and caches.
+std::string processorModel()
+{
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/cpuinfo").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.startsWith ("model name"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().toStdString();
+    return juce::SystemStats::getCpuModel().toStdString();
+}
+
 } // namespace
 
 BENCHMARK (startWithEmptyFolder)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (startWith2000Presets)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (startWith20000Presets)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (listNames)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (readEveryPresetWhole)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (saveAsWith2000Presets)->Unit (benchmark::kMillisecond)->Iterations (20);
-BENCHMARK_MAIN();
+BENCHMARK (saveAsWith20000Presets)->Unit (benchmark::kMillisecond)->Iterations (10);
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::AddCustomContext ("cpu_model", processorModel());
+    benchmark::AddCustomContext ("cores", std::to_string (juce::SystemStats::getNumCpus()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -147,23 +147,25 @@ juce::StringArray VORELProcessor::copyUnreadablePresets() const
 void VORELProcessor::selectSavedUserPreset (const juce::File& written, const juce::String& name,
                                             const std::string& voiceName)
 {
-    // Saving never reads the folder again: with thousands of presets that
-    // would stall the editor. The entry goes where a scan would put it.
+    // The list follows the files: the save may have replaced a preset, and
+    // another instance may have saved meanwhile.
+    rescanUserPresets();
     const auto path = written.getFullPathName();
     {
         const juce::ScopedLock lock (messageDataLock);
+        // The exact path: "Lead" and "lead" are two presets where the file
+        // system tells them apart. Where it does not, the written file is
+        // the one that was listed under the other spelling.
         auto at = std::find_if (programs.begin(), programs.end(), [&] (const PresetEntry& e) {
-            return ! e.factory && e.file.equalsIgnoreCase (path);
+            return ! e.factory && e.file == path;
         });
         if (at == programs.end())
-        {
-            at = std::find_if (programs.begin(), programs.end(), [&] (const PresetEntry& e) {
-                return ! e.factory && e.file.compareIgnoreCase (path) > 0;
-            });
-            at = programs.insert (at, PresetEntry { name, "User", {}, false, path });
-        }
-        at->name = name;
-        currentProgram = (int) std::distance (programs.begin(), at);
+            if (const auto id = written.getFileIdentifier(); id != 0)
+                at = std::find_if (programs.begin(), programs.end(), [&] (const PresetEntry& e) {
+                    return ! e.factory && juce::File (e.file).getFileIdentifier() == id;
+                });
+        if (at != programs.end())
+            currentProgram = (int) std::distance (programs.begin(), at);
         modified = false;
         programVoice = true;
         setPresetName (name);

@@ -1,8 +1,9 @@
 #include "processor/VORELProcessor.h"
 
 #include "core/fs1r/FseqCodec.h"
+#include "core/model/FolderListing.h"
+#include "core/model/FolderStamp.h"
 #include "core/model/JsonParse.h"
-#include "core/model/NameText.h"
 #include "core/preset/PresetFile.h"
 #include "processor/ResourceBundle.h"
 
@@ -37,6 +38,46 @@ juce::String textOf (const juce::var& json, const char* key, const juce::String&
     return fallback;
 }
 
+// Lists the user preset folder in place of the user programs. The current
+// program keeps its number, or with keepCurrentFile its file while that is
+// still listed: a list read again because another instance saved must not
+// move this one to another preset.
+void scanUserPresets (VORELProcessor& p, bool keepCurrentFile)
+{
+    // The stamp is taken before the files are read: a change while they
+    // are read makes the next look read them again.
+    const auto folder = qx::fs::userPresetFolder();
+    const auto stamp = qx::fs::stampOf (folder);
+    // The files are read before the lock is taken: a host thread asking for
+    // a program name does not wait for the disk.
+    juce::StringArray unreadable;
+    auto user = VORELProcessor::readUserPresets (folder, &unreadable);
+
+    const juce::ScopedLock lock (p.messageDataLock);
+    p.userPresetFolderStamp = stamp;
+    p.unreadablePresets = unreadable;
+    auto& programs = p.programs;
+    auto& current = p.currentProgram;
+    const auto currentFile = current >= 0 && current < (int) programs.size() ? programs[(size_t) current].file
+                                                                              : juce::String();
+    programs.erase (std::remove_if (programs.begin(), programs.end(),
+                                    [] (const VORELProcessor::PresetEntry& e) { return ! e.factory; }),
+                    programs.end());
+    for (auto& entry : user)
+        programs.push_back (std::move (entry));
+
+    if (keepCurrentFile && currentFile.isNotEmpty())
+    {
+        const auto at = std::find_if (programs.begin(), programs.end(),
+                                      [&] (const VORELProcessor::PresetEntry& e) { return e.file == currentFile; });
+        if (at != programs.end())
+            current = (int) std::distance (programs.begin(), at);
+    }
+    // The number stays when its entry moved, but never points past the list.
+    if (current < 0 || current >= p.getNumPrograms())
+        current = 0;
+}
+
 } // namespace
 
 std::vector<qx::fs::FseqData> VORELProcessor::readFactorySequences (const ResourceBundle& resources)
@@ -69,48 +110,56 @@ std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const 
 {
     std::vector<PresetEntry> entries;
     if (! folder.isDirectory())
+    {
+        // A missing folder only means nothing was saved yet; anything else
+        // in its place keeps every user preset out of the list.
+        if (folder.exists() && unreadable != nullptr)
+            unreadable->add (folder.getFullPathName() + ": a file, not a folder");
         return entries;
+    }
 
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.json");
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+    // Hidden files are left out: a save in progress, here or in another
+    // instance, writes its hidden temporary file beside the presets.
+    auto files = qx::fs::listFolder (folder, ".json");
+    // Names that differ only in case ("Lead", "lead") keep one order
+    // whatever order the folder gives them in.
+    std::sort (files.begin(), files.end(), [] (const qx::fs::ListedFile& a, const qx::fs::ListedFile& b) {
+        const auto order = a.name.compareIgnoreCase (b.name);
+        return order != 0 ? order < 0 : a.name.compare (b.name) < 0;
     });
 
     // Only the names are read, and only as far as each file's "name": a
     // folder of thousands of presets lists quickly and takes no memory for
     // presets nobody loads.
-    entries.reserve ((size_t) files.size());
-    for (const auto& file : files)
+    entries.reserve (files.size());
+    const juce::String user ("User");
+    for (const auto& listed : files)
     {
-        const auto head = qx::fs::readPresetHead (file);
+        const auto head = qx::fs::readPresetHead (listed.file, listed.regular);
         if (head.problem.isNotEmpty())
         {
             if (unreadable != nullptr)
-                unreadable->add (file.getFileName() + ": " + head.problem);
+                unreadable->add (listed.name + ": " + head.problem);
             continue;
         }
-        auto name = qx::fs::cleanName (head.name);
-        entries.push_back ({ name.isNotEmpty() ? name : file.getFileNameWithoutExtension(), "User", {}, false,
-                             file.getFullPathName() });
+        entries.push_back ({ head.name, user, {}, false, listed.file.getFullPathName() });
     }
     return entries;
 }
 
 void VORELProcessor::rescanUserPresets()
 {
-    // The files are read before the lock is taken: a host thread asking for
-    // a program name does not wait for the disk.
-    juce::StringArray unreadable;
-    auto user = readUserPresets (qx::fs::userPresetFolder(), &unreadable);
+    scanUserPresets (*this, false);
+}
 
-    const juce::ScopedLock lock (messageDataLock);
-    unreadablePresets = unreadable;
-    programs.erase (std::remove_if (programs.begin(), programs.end(), [] (const PresetEntry& e) { return ! e.factory; }),
-                    programs.end());
-    for (auto& entry : user)
-        programs.push_back (std::move (entry));
-
-    // The number stays when its entry moved, but never points past the list.
-    if (currentProgram < 0 || currentProgram >= getNumPrograms())
-        currentProgram = 0;
+bool VORELProcessor::rescanUserPresetsIfChanged()
+{
+    const auto stamp = qx::fs::stampOf (qx::fs::userPresetFolder());
+    {
+        const juce::ScopedLock lock (messageDataLock);
+        if (stamp == userPresetFolderStamp)
+            return false;
+    }
+    scanUserPresets (*this, true);
+    return true;
 }

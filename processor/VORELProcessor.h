@@ -2,6 +2,7 @@
 
 #include "core/preset/PresetJson.h"
 #include "core/engine/Synth.h"
+#include "core/model/FolderStamp.h"
 #include "core/model/HostParams.h"
 #include "core/model/VoiceData.h"
 #include "processor/TripleSlot.h"
@@ -119,6 +120,15 @@ public:
     void setValue (const juce::String& id, float value);
     void rescanUserPresets();
 
+    // Reads the user preset folder again when it changed since the last
+    // scan (a preset saved, renamed or removed, here or in another
+    // instance), keeping the current program on its file while that is
+    // listed. The editor calls it when it shows the preset list and while
+    // the list is shown; returns whether the list was read again.
+    bool rescanUserPresetsIfChanged();
+    // The folder as the last scan found it (under messageDataLock).
+    qx::fs::FolderStamp userPresetFolderStamp;
+
     // The editor's way to the message-thread data. A read looks at or copies
     // the data under messageDataLock; an edit changes it under the lock and
     // then, with the lock released, publishes it and announces it. No host or
@@ -160,10 +170,9 @@ public:
     bool isStatusFailure() const;
     // Sets the status message and announces it (onStatus).
     void setStatus (const juce::String& message, bool failure = false);
-    // After a user preset was written to file: lists the file (in place of
-    // an entry of the same path, else in path order; the folder is not read
-    // again), names the preset, clears the modified flag, selects the
-    // program of that file and announces the loaded preset. The edit voice
+    // After a user preset was written to file: reads the user preset folder
+    // again, names the preset, clears the modified flag, selects the program
+    // of exactly that file and announces the loaded preset. The edit voice
     // takes the saved voice's name.
     void selectSavedUserPreset (const juce::File& written, const juce::String& name, const std::string& voiceName);
     // The user preset files the last scan could not list, each as

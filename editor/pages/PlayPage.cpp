@@ -206,6 +206,8 @@ void PlayPage::refresh()
     fseqView->staticLayer.repaint();
     fseqView->liveLayer.repaint();
     showSequences (*library, proc);
+    // Another instance may have saved since the list was last read.
+    proc.rescanUserPresetsIfChanged();
     rebuild();
 }
 
@@ -277,6 +279,11 @@ void PlayPage::loadRow (int row)
 
 void PlayPage::timerCallback()
 {
+    // While the list is on screen it follows the folder: a preset saved by
+    // another instance, or copied in by hand, shows up at once.
+    if (isVisible() && proc.rescanUserPresetsIfChanged())
+        rebuild();
+
     // A bar is redrawn when its end would move by a whole pixel on screen,
     // and always when it empties, so a faded note leaves nothing behind.
     const float trackWidth = std::max ((float) cardAreas[0].getWidth() - 16.0f, 1.0f);

@@ -128,7 +128,8 @@ TEST (UserPresets, ListedByPathIgnoringCaseSkippingWhatIsNoPreset)
     files.write ("deep.json", juce::String::repeatedString ("[", 200000) + juce::String::repeatedString ("]", 200000));
 
     const auto entries = VORELProcessor::readUserPresets (files.folder);
-    EXPECT_EQ (namesOf (entries).joinIntoString (","), "Ay,Bee,c,noname");
+    // An array is no preset object, whatever the framework's isObject says.
+    EXPECT_EQ (namesOf (entries).joinIntoString (","), "Ay,Bee,noname");
     for (const auto& e : entries)
     {
         EXPECT_EQ (e.category, "User");
@@ -140,9 +141,9 @@ TEST (UserPresets, ListedByPathIgnoringCaseSkippingWhatIsNoPreset)
     // A processor built now lists them after the factory programs.
     VORELProcessor p;
     const int factory = factoryCount (p);
-    EXPECT_EQ (p.getNumPrograms(), factory + 4);
+    EXPECT_EQ (p.getNumPrograms(), factory + 3);
     EXPECT_EQ (p.getProgramName (factory), "Ay");
-    EXPECT_EQ (p.getProgramName (factory + 3), "noname");
+    EXPECT_EQ (p.getProgramName (factory + 2), "noname");
 }
 
 TEST (UserPresets, HostileFilesAreNamedWithTheirReasonAndNeverTakeTheInstrumentDown)

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // User preset files as a damaged disk, a truncated copy or a forged download
@@ -33,7 +36,7 @@ inline std::vector<HostileFile> hostilePresetFiles()
         { "quoted-nesting.json", bytesOf ("{\"pad\": " + quotedBrackets + "}"), "single-quoted strings are not JSON" },
         // A truncated file: the framework's parser read past its end.
         { "trailing-minus.json", bytesOf ("{\"a\":[-"), "the text ends inside a number" },
-        { "deep.json", bytesOf (juce::String::repeatedString ("[", 200000)), "nested deeper than 64 levels" },
+        { "deep.json", bytesOf ("{\"pad\": " + juce::String::repeatedString ("[", 200000)), "nested deeper than 64 levels" },
         { "huge.json", bytesOf ("{\"name\": \"Huge\", \"pad\": \"" + juce::String::repeatedString ("x", 2 << 20) + "\"}"),
           "too large (2.0 MB; at most 1 MB)" },
         { "empty.json", {}, "the file is empty" },
@@ -54,6 +57,50 @@ inline void writeHostilePresets (const juce::File& folder)
         file.create(); // an empty file stays (writing no data would delete it)
         if (f.bytes.getSize() > 0)
             file.replaceWithData (f.bytes.getData(), f.bytes.getSize());
+    }
+}
+
+// What else can stand under a preset's file name: a FIFO (opening it
+// blocked every instance's start), links to devices (/dev/zero never ends),
+// links that lead nowhere or round in a loop, and a file its user may not
+// read (as root only in a process that gave up root: root reads anything).
+struct SpecialFile
+{
+    const char* fileName;
+    const char* reason;
+};
+
+inline std::vector<SpecialFile> makeSpecialPresetFiles (const juce::File& folder)
+{
+    folder.createDirectory();
+    const auto path = [&] (const char* name) { return folder.getChildFile (name).getFullPathName().toStdString(); };
+    ::mkfifo (path ("fifo.json").c_str(), 0644);
+    ::symlink ("/dev/zero", path ("zero.json").c_str());
+    ::symlink ("/dev/null", path ("null.json").c_str());
+    ::symlink ("no-such-file.txt", path ("dangling.json").c_str());
+    ::symlink ("loop-b.json", path ("loop-a.json").c_str());
+    ::symlink ("loop-a.json", path ("loop-b.json").c_str());
+    folder.getChildFile ("locked.json").replaceWithText (R"({"name": "Locked"})");
+    ::chmod (path ("locked.json").c_str(), 0);
+    return {
+        { "dangling.json", "a link to a file that does not exist" },
+        { "fifo.json", "not a regular file (a FIFO)" },
+        { "locked.json", "no permission to read it" },
+        { "loop-a.json", "a link that leads round in a loop" },
+        { "loop-b.json", "a link that leads round in a loop" },
+        { "null.json", "not a regular file (a device)" },
+        { "zero.json", "not a regular file (a device)" },
+    };
+}
+
+// In a test's child process: gives up root for "nobody", so that file
+// permissions apply as they do to a user.
+inline void giveUpRoot()
+{
+    if (::geteuid() == 0)
+    {
+        [[maybe_unused]] const int group = ::setgid (65534);
+        [[maybe_unused]] const int user = ::setuid (65534);
     }
 }
 

@@ -1,0 +1,159 @@
+#include "core/model/RegularFileRead.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qx::fs
+{
+namespace
+{
+
+juce::String megabytes (juce::int64 bytes)
+{
+    return juce::String ((double) bytes / (1024.0 * 1024.0), 1) + " MB";
+}
+
+juce::String tooLarge (const juce::String& size, juce::int64 maxBytes)
+{
+    return "too large (" + size + "; at most " + juce::String (maxBytes >> 20) + " MB)";
+}
+
+juce::String kindOf (mode_t mode)
+{
+    if (S_ISFIFO (mode))
+        return "a FIFO";
+    if (S_ISCHR (mode) || S_ISBLK (mode))
+        return "a device";
+    if (S_ISSOCK (mode))
+        return "a socket";
+    if (S_ISDIR (mode))
+        return "a folder";
+    return "not a file";
+}
+
+juce::String notRegular (mode_t mode)
+{
+    return "not a regular file (" + kindOf (mode) + ")";
+}
+
+// Why a path could not be looked at or opened: the errors a user can mend
+// in words of their own, the others as the system says them.
+juce::String failureOf (const char* path, int error)
+{
+    switch (error)
+    {
+        case EACCES:
+        case EPERM:
+            return "no permission to read it";
+        case ELOOP:
+            return "a link that leads round in a loop";
+        case ENOENT:
+        {
+            struct stat link {};
+            if (::lstat (path, &link) == 0 && S_ISLNK (link.st_mode))
+                return "a link to a file that does not exist";
+            return "the file is gone";
+        }
+        default:
+            return std::strerror (error);
+    }
+}
+
+class ScopedDescriptor
+{
+public:
+    explicit ScopedDescriptor (int descriptor) : fd (descriptor) {}
+    ~ScopedDescriptor()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+    const int fd;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedDescriptor)
+};
+
+} // namespace
+
+RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::int64 wanted,
+                                 bool listedAsRegular)
+{
+    RegularFileRead result;
+    const auto fullPath = file.getFullPathName();
+    const auto* path = fullPath.toRawUTF8();
+
+    // Looked at before it is opened: opening a device can do things of its
+    // own (a terminal, a tape, a serial line).
+    struct stat info {};
+    if (! listedAsRegular && ::stat (path, &info) != 0)
+    {
+        result.problem = failureOf (path, errno);
+        return result;
+    }
+    if (! listedAsRegular && ! S_ISREG (info.st_mode))
+    {
+        result.problem = notRegular (info.st_mode);
+        return result;
+    }
+
+    // Without O_NONBLOCK a FIFO put in the file's place since the look above
+    // would still block the opening; the descriptor is checked once more.
+    const ScopedDescriptor descriptor (::open (path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (descriptor.fd < 0)
+    {
+        result.problem = failureOf (path, errno);
+        return result;
+    }
+    if (::fstat (descriptor.fd, &info) != 0)
+    {
+        result.problem = std::strerror (errno);
+        return result;
+    }
+    if (! S_ISREG (info.st_mode))
+    {
+        result.problem = notRegular (info.st_mode);
+        return result;
+    }
+    if (info.st_size > maxBytes)
+    {
+        result.problem = tooLarge (megabytes (info.st_size), maxBytes);
+        return result;
+    }
+
+    const auto limit = (size_t) std::clamp<juce::int64> (wanted, 0, maxBytes + 1);
+    result.bytes.setSize (limit);
+    auto* data = static_cast<char*> (result.bytes.getData());
+    size_t got = 0;
+    while (got < limit)
+    {
+        const auto n = ::read (descriptor.fd, data + got, limit - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            result.problem = std::strerror (errno);
+            result.bytes.reset();
+            return result;
+        }
+        if (n == 0)
+        {
+            result.whole = true;
+            break;
+        }
+        got += (size_t) n;
+    }
+    if ((juce::int64) got > maxBytes)
+    {
+        result.problem = tooLarge ("more than " + megabytes (maxBytes), maxBytes);
+        result.bytes.reset();
+        return result;
+    }
+    result.bytes.setSize (got);
+    return result;
+}
+
+} // namespace qx::fs
