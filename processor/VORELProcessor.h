@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 struct ResourceBundle;
@@ -101,8 +102,16 @@ public:
     // Hand-over to the audio thread and notifications.
     void publishVoice();
     void commitVoiceEdit();
+    // A note-on goes in only while its note-off will still find room, so a
+    // full ring never keeps a note sounding; a note-off whose note-on never
+    // went in is dropped with it.
     void pushUiEvent (int type, int note, int velocity);
     void notifyUi (std::function<void()>& callback);
+    // Whether audio runs: a block came within audioRestMs and the device has
+    // not stopped since. Otherwise nothing plays, whatever the values the
+    // audio thread last published say. Any thread.
+    bool isAudioRunning() const;
+    static constexpr juce::uint32 audioRestMs = 400;
 
     // Presets, programs and the current sequence.
     void loadPresetData (const qx::fs::Preset& preset);
@@ -199,9 +208,9 @@ public:
     std::array<std::atomic<float>, scopeSize> scopeBuffer {};
     std::atomic<int> scopeWritePos { 0 };
     std::atomic<float> cpuLoad { 0.0f };
-    // Counts the blocks the audio thread processed: standing still, no audio
-    // device runs (the standalone without a sound card).
-    std::atomic<juce::uint32> blocksRendered { 0 };
+    // The millisecond counter when the audio thread last processed a block;
+    // 0 before the first and once the device stopped (releaseResources).
+    std::atomic<juce::uint32> lastBlockAt { 0 };
     std::atomic<int> soloMode { 0 };
     std::atomic<bool> powerOn { true };
     std::atomic<bool> midiActivity { false };
@@ -233,6 +242,11 @@ public:
     std::array<bool, 128> uiKeyDown {};
     std::array<bool, 128> midiKeyDown {};
     UiEventRing<UiEvent, uiEventCapacity> uiEvents;
+    // Per key, a note-on in the ring whose note-off has not followed yet; a
+    // slot stays free for each. Producers only, under uiPairLock.
+    std::array<bool, 128> uiNoteOwed {};
+    int uiNotesOwed = 0;
+    std::mutex uiPairLock;
     std::vector<PresetEntry> programs;
     int currentProgram = 0;
     bool programVoice = true;

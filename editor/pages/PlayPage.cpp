@@ -281,10 +281,12 @@ void PlayPage::timerCallback()
     // and always when it empties, so a faded note leaves nothing behind.
     const float trackWidth = std::max ((float) cardAreas[0].getWidth() - 16.0f, 1.0f);
     const float pixels = trackWidth * juce::Component::getApproximateScaleFactorForComponent (this);
+    // Once audio stopped nothing sounds, whatever was published last.
+    const bool running = proc.isAudioRunning();
     bool moved = false;
     for (size_t j = 0; j < meters.size(); ++j)
     {
-        const float level = proc.opLevels[j].load (std::memory_order_relaxed);
+        const float level = running ? proc.opLevels[j].load (std::memory_order_relaxed) : 0.0f;
         const float now = meterFill (level), drawn = meterFill (meters[j]);
         if (std::abs (now - drawn) * pixels >= 1.0f || (now <= 0.0f && drawn > 0.0f))
         {

@@ -36,6 +36,9 @@ void VORELEditor::paintCanvas (juce::Graphics& g)
     g.drawText (messageCurrent ? statusText : (audioStopped ? noAudioText() : helpText), textX, statusTop, leftWidth,
                 rowHeight, juce::Justification::centredLeft, true);
 
+    // While no audio runs nothing plays and nothing is spent on it.
+    if (! audioRunning)
+        return;
     g.setColour (juce::Colour (meterTextColour));
     g.drawText (meterText (proc.activeVoices.load(), proc.cpuLoad.load()), textX, statusTop, canvasWidth - 2 * textX, rowHeight, juce::Justification::centredRight, true);
 }
@@ -59,20 +62,17 @@ void VORELEditor::repaintStatusRow()
 
 void VORELEditor::timerCallback()
 {
-    const float cpu = proc.cpuLoad.load();
-    const int voices = proc.activeVoices.load();
+    const bool running = proc.isAudioRunning();
+    const float cpu = running ? proc.cpuLoad.load() : 0.0f;
+    const int voices = running ? proc.activeVoices.load() : 0;
     const auto now = juce::Time::getMillisecondCounter();
 
     // A host may pause processing as it likes; only the standalone's own
-    // device standing still for a second means there is no audio output.
-    if (const auto blocks = proc.blocksRendered.load(); blocks != lastBlocks || blocksMovedAt == 0)
+    // device standing still means there is no audio output to name.
+    const bool stopped = ! running && proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    if (running != audioRunning || stopped != audioStopped)
     {
-        lastBlocks = blocks;
-        blocksMovedAt = now;
-    }
-    const bool stopped = proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone && now - blocksMovedAt > 1000;
-    if (stopped != audioStopped)
-    {
+        audioRunning = running;
         audioStopped = stopped;
         repaintStatusRow();
     }

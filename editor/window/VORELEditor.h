@@ -107,8 +107,8 @@ public:
     juce::String statusText;
     juce::uint32 statusUntil = 0; // millisecond counter; 0 = no message
     bool statusFailure = false;   // the message tells of a failure
+    bool audioRunning = false;    // blocks come: the live views show what they publish
     bool audioStopped = false;    // the standalone's audio device does not run
-    juce::uint32 lastBlocks = 0, blocksMovedAt = 0;
     float lastCpu = -1.0f;
     int lastVoices = -1;
     bool dropTarget = false; // a droppable file hovers over the editor

@@ -1,4 +1,5 @@
 #include "editor/support/Imports.h"
+#include "editor/support/AudioRuns.h"
 #include "editor/support/EditorUnderTest.h"
 #include "editor/support/Pictures.h"
 #include "processor/SysexImport.h"
@@ -158,10 +159,7 @@ TEST (StatusStandalone, NoAudioOutputIsNamedUntilBlocksRun)
     ASSERT_EQ (t.p().wrapperType, juce::AudioProcessor::wrapperType_Standalone);
 
     e.timerCallback();
-    EXPECT_FALSE (e.audioStopped) << "not before a second without blocks";
-    e.blocksMovedAt -= 1500;
-    e.timerCallback();
-    EXPECT_TRUE (e.audioStopped);
+    EXPECT_TRUE (e.audioStopped) << "no block has come";
     EXPECT_EQ (leftTextColour (e), 'a');
     EXPECT_EQ (VORELEditor::noAudioText(), "No audio output: open Options > Audio/MIDI Settings");
     vorel::test::savePicture (e.createComponentSnapshot (e.getLocalBounds()), "standalone_no_audio", "window");
@@ -173,20 +171,23 @@ TEST (StatusStandalone, NoAudioOutputIsNamedUntilBlocksRun)
     e.timerCallback();
     EXPECT_EQ (leftTextColour (e), 'a');
 
-    // A device that starts makes it go.
-    t.p().blocksRendered += 3;
+    // A device that starts makes it go; one that stops brings it back.
+    vorel::test::audioRuns (t.p());
     e.timerCallback();
     EXPECT_FALSE (e.audioStopped);
     EXPECT_NE (leftTextColour (e), 'a');
+    vorel::test::audioPaused (t.p());
+    e.timerCallback();
+    EXPECT_TRUE (e.audioStopped);
 }
 
 TEST (StatusPlugin, AHostThatPausesProcessingIsNoMissingDevice)
 {
     EditorUnderTest t;
-    t.e().timerCallback();
-    t.e().blocksMovedAt -= 5000;
+    vorel::test::audioPaused (t.p());
     t.e().timerCallback();
     EXPECT_FALSE (t.e().audioStopped);
+    EXPECT_FALSE (t.e().audioRunning) << "but nothing shows as playing";
 }
 
 TEST_F (Status, MessageFlashesItsFirst24CharactersOnTheLcd)
@@ -240,6 +241,7 @@ TEST_F (Status, TimerRepaintsTheRowOnlyForAVisibleChange)
         SCOPED_TRACE (juce::String (tick.cpu) + " " + juce::String (tick.voices));
         p().cpuLoad = tick.cpu;
         p().activeVoices = tick.voices;
+        vorel::test::audioRuns (p());
         resetCounts();
         e().timerCallback();
         EXPECT_EQ (canvas->count > 0, tick.repaints);
