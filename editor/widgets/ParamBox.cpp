@@ -81,17 +81,6 @@ void ParamBox::mouseDoubleClick (const juce::MouseEvent&)
         resetToDefault();
 }
 
-void ParamBox::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
-{
-    if (param == nullptr)
-        return;
-    const int steps = wheelSteps.take (wheel);
-    if (steps == 0)
-        return;
-    setAsCompleteGesture (normalised() + (float) steps * step());
-    flash();
-}
-
 void ParamBox::paint (juce::Graphics& g)
 {
     if (param == nullptr)

@@ -73,17 +73,6 @@ void ParamKnob::mouseDoubleClick (const juce::MouseEvent&)
         resetToDefault();
 }
 
-void ParamKnob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
-{
-    if (param == nullptr)
-        return;
-    const int steps = wheelSteps.take (wheel);
-    if (steps == 0)
-        return;
-    setAsCompleteGesture (normalised() + (float) steps * fineStep (param->getNumSteps()));
-    flash();
-}
-
 void ParamKnob::paint (juce::Graphics& g)
 {
     if (param == nullptr)

@@ -115,6 +115,45 @@ TEST (Wheel, OneNotchIsOneStepOnEveryKindOfControl)
     }
 }
 
+// A continuous value moves by one unit of the text it shows per notch, from
+// the unit shown, whatever the value between units a drag left.
+TEST (Wheel, ANotchMovesAContinuousValueByOneUnitOfItsText)
+{
+    struct Case
+    {
+        const char* id;
+        float start; // in the parameter's own units
+        std::vector<float> notches;
+        std::vector<const char*> texts;
+    };
+    const Case cases[] {
+        { "volume", 76.0f / 127.0f, { 1, 1, 1, 1, 1, 1 }, { "77", "78", "79", "80", "81", "82" } },
+        { "volume", 0.6f, { 1, -1 }, { "77", "76" } }, // 76.2 reads 76
+        { "volume", 126.0f / 127.0f, { 1, 1 }, { "127", "127" } },
+        { "pan", 0.0f, { 1, 1, -3 }, { "R1", "R2", "L1" } },
+        { "ins_amount", 0.5f, { -1, -1 }, { "63", "62" } },
+        { "eq_low", 0.0f, { 1, 1, -3 }, { "+0.1 dB", "+0.2 dB", "-0.1 dB" } },
+        { "output", -3.04f, { 1, 1 }, { "-2.9 dB", "-2.8 dB" } },
+        { "fseq_speed", 123.4f, { 1, 1, -2 }, { "124 %", "125 %", "123 %" } },
+    };
+    ControlRig rig;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " from " + juce::String (c.start));
+        rig.p().setValue (c.id, c.start);
+        ParamKnob knob (rig.p(), c.id, c.id, {});
+        rig.place (knob, { 20, 20, 80, 110 });
+        Mouse mouse (knob);
+        std::vector<std::string> texts;
+        for (const float n : c.notches)
+        {
+            mouse.wheel (n * linuxNotch);
+            texts.push_back (knob.param->getCurrentValueAsText().toStdString());
+        }
+        EXPECT_EQ (texts, std::vector<std::string> (c.texts.begin(), c.texts.end()));
+    }
+}
+
 TEST (Wheel, EachStepOnAParameterIsOneGesture)
 {
     ControlRig rig;
