@@ -58,8 +58,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    // Every drop is taken: one without a file VOREL reads says which it reads.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    // While a file the editor takes hovers over it, it shows a drop target.
+    // While a file the editor opens hovers over it, it shows a drop target.
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;

@@ -6,6 +6,7 @@
 #include "editor/widgets/Channels.h"
 #include "editor/window/FileDrop.h"
 #include "support/SyxFixtures.h"
+#include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -289,7 +290,9 @@ TEST_F (Status, NotificationsRefreshTheirPagesAndThePanel)
     EXPECT_EQ (e().statusText, "Fseq saved: take.syx");
 }
 
-TEST_F (Status, OnlyDropsWithAFileOfAKnownKindAreTaken)
+// Every drop is taken, so that one without a file VOREL reads can say so;
+// only a known kind shows the window as its target while it hovers.
+TEST_F (Status, EveryDropIsTakenAndAKnownKindShowsTheTarget)
 {
     const std::pair<juce::StringArray, bool> cases[] {
         { { "/a/bank.SYX" }, true },
@@ -304,10 +307,16 @@ TEST_F (Status, OnlyDropsWithAFileOfAKnownKindAreTaken)
         { { "/a/notes.txt" }, false },
         { { "/a/song.midi" }, false },
         { { "/a/wav" }, false },
-        { {}, false },
     };
-    for (const auto& [files, taken] : cases)
-        EXPECT_EQ (e().isInterestedInFileDrag (files), taken) << files.joinIntoString (" ");
+    for (const auto& [files, known] : cases)
+    {
+        SCOPED_TRACE (files.joinIntoString (" "));
+        EXPECT_TRUE (e().isInterestedInFileDrag (files));
+        e().fileDragEnter (files, 10, 10);
+        EXPECT_EQ (e().dropTarget, known);
+        e().fileDragExit (files);
+    }
+    EXPECT_FALSE (e().isInterestedInFileDrag ({}));
 }
 
 // While a file the editor takes hovers over the window, the whole window
@@ -406,4 +415,26 @@ TEST_F (Status, DropWithoutAKnownKindSaysWhichKindsAreTaken)
     p().setStatus ("before");
     e().filesDropped ({}, 0, 0);
     EXPECT_EQ (e().statusText, "before");
+}
+
+// The drop as the window system hands it to the editor's window: the
+// framework delivers it only to a component that takes it.
+TEST_F (Status, ADropOfAnUnknownKindOnTheWindowNamesTheKindsRead)
+{
+    SKIP_UNLESS_X_DESKTOP();
+    e().addToDesktop (0);
+    e().setVisible (true);
+    vorel::test::pumpMessages (50);
+    auto* peer = e().getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    juce::ComponentPeer::DragInfo drop;
+    drop.files = { "/tmp/notes.txt" };
+    drop.position = { 400, 500 };
+    EXPECT_TRUE (peer->handleDragDrop (drop)) << "the window refused the drop";
+    vorel::test::pumpMessages (50);
+    EXPECT_TRUE (e().statusText.startsWith ("Nothing to open: drop a .syx, .mid, .wav")) << e().statusText;
+    EXPECT_EQ (leftTextColour (e()), 'a');
+    vorel::test::savePicture (vorel::test::render (e()), "drop_unknown_kind", "window");
+    e().removeFromDesktop();
 }
