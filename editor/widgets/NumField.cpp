@@ -117,7 +117,7 @@ void NumField::mouseDown (const juce::MouseEvent& e)
     {
         dragStart = value();
         dragging = true;
-        longPress.start();
+        longPress.start (e);
         return;
     }
     openMenu();

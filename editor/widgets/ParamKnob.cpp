@@ -38,7 +38,7 @@ void ParamKnob::mouseDown (const juce::MouseEvent& e)
     else
     {
         beginDrag();
-        longPress.start();
+        longPress.start (e);
     }
 }
 

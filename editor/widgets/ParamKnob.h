@@ -28,7 +28,7 @@ public:
 
     VORELProcessor* proc;
     juce::String paramId;
-    // Held still, a press opens the same menu as the right button.
+    // A finger or a pen held still opens the same menu as the right button.
     LongPress longPress { [this] {
         endDrag();
         menu();
