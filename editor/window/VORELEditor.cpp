@@ -80,6 +80,8 @@ VORELEditor::VORELEditor (VORELProcessor& p)
 
     channels.help = [this] (const juce::String& text) { setHelp (text); };
     channels.lcd = [this] (const juce::String& title, const juce::String& text) { rack.flash (title, text); };
+    channels.warning = [this] (const juce::String& text) { setWarning (text); };
+    addMouseListener (this, true);
 
     proc.onPresetLoaded = [this] { presetLoaded(); };
     proc.onVoiceChanged = [this] { voiceChanged(); };
@@ -119,6 +121,8 @@ VORELEditor::~VORELEditor()
     proc.onStatus = nullptr;
     channels.help = nullptr;
     channels.lcd = nullptr;
+    channels.warning = nullptr;
+    removeMouseListener (this);
     // An open menu or call-out box would outlive the look and feel it is
     // drawn with, and could still act on the pages.
     dismissPopups (lnf);

@@ -65,6 +65,10 @@ public:
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     void paintOverChildren (juce::Graphics&) override;
+    // Every press and wheel turn inside the editor (it listens to all its
+    // children) is the user's next action: a shown warning ends.
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     // The status row's 4 Hz timer.
     void timerCallback() override;
 
@@ -108,6 +112,8 @@ public:
     juce::String statusText;
     juce::uint32 statusUntil = 0; // millisecond counter; 0 = no message
     bool statusFailure = false;   // the message tells of a failure
+    juce::String warningText;     // why an edit was refused; until the next action
+    juce::Time warningPress;      // the last mouse press when the warning came
     bool audioRunning = false;    // blocks come: the live views show what they publish
     bool audioStopped = false;    // the standalone's audio device does not run
     float lastCpu = -1.0f;
@@ -122,6 +128,8 @@ private:
     void paintCanvas (juce::Graphics&);
     void repaintStatusRow();
     void setHelp (const juce::String& text);
+    void setWarning (const juce::String& text);
+    void endWarning (const juce::MouseEvent& e);
     void presetLoaded();
     void voiceChanged();
     void fseqChanged();

@@ -1,7 +1,9 @@
 #include "editor/support/Imports.h"
+#include "editor/support/Mouse.h"
 #include "editor/support/AudioRuns.h"
 #include "editor/support/EditorUnderTest.h"
 #include "editor/support/Pictures.h"
+#include "editor/support/WindowMouse.h"
 #include "processor/SysexImport.h"
 #include "editor/widgets/Channels.h"
 #include "editor/window/FileDrop.h"
@@ -436,5 +438,56 @@ TEST_F (Status, ADropOfAnUnknownKindOnTheWindowNamesTheKindsRead)
     EXPECT_TRUE (e().statusText.startsWith ("Nothing to open: drop a .syx, .mid, .wav")) << e().statusText;
     EXPECT_EQ (leftTextColour (e()), 'a');
     vorel::test::savePicture (vorel::test::render (e()), "drop_unknown_kind", "window");
+    e().removeFromDesktop();
+}
+
+// Why a typed value was refused stays on the row in the warning colour: the
+// hover help of the field, still under the mouse, does not hide it; the
+// user's next press does, though not the press that moved the focus away and
+// so refused the text.
+TEST_F (Status, ARefusedTypedValueSaysWhyUntilTheNextAction)
+{
+    SKIP_UNLESS_X_DESKTOP();
+    e().addToDesktop (0);
+    e().setVisible (true);
+    e().showPage (2); // Operator: voiced operator 1
+    vorel::test::pumpMessages (50);
+    qx::fs::ui::NumField* level = nullptr;
+    for (auto& f : e().operatorPage.fields)
+        if (f->field.label == "Level")
+            level = f.get();
+    ASSERT_NE (level, nullptr);
+    const int before = level->value();
+    vorel::test::WindowMouse mouse (e());
+
+    level->openEditor();
+    ASSERT_NE (level->textEditor, nullptr);
+    level->textEditor->setText ("abc", false);
+    level->textEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    vorel::test::pumpMessages (30); // the entry goes; the mouse is over the field again
+    level->mouseEnter (vorel::test::Mouse (*level).event ({ 5, 5 }, 0));
+    EXPECT_EQ (level->value(), before);
+    EXPECT_EQ (e().warningText, "Level: \"abc\" is not a number: type one from 0 to 99");
+    EXPECT_TRUE (e().helpText.startsWith ("Level")) << "the help arrived";
+    EXPECT_EQ (leftTextColour (e()), 'a') << "the help hid the reason";
+    vorel::test::savePicture (vorel::test::render (e()), "refused_typed_value", "window");
+
+    mouse.click (mouse.centreOf (e().tabs[0]));
+    EXPECT_TRUE (e().warningText.isEmpty());
+    EXPECT_NE (leftTextColour (e()), 'a');
+
+    // Typed text committed by a press elsewhere: that press does not end
+    // the warning it caused, the one after it does.
+    e().showPage (2);
+    level->openEditor();
+    ASSERT_NE (level->textEditor, nullptr);
+    level->textEditor->setText ("x", false);
+    vorel::test::pumpMessages (30);
+    if (! level->textEditor->hasKeyboardFocus (true))
+        GTEST_SKIP() << "the display gives the window no keyboard focus";
+    mouse.click (mouse.centreOf (e().tabs[3]));
+    EXPECT_TRUE (e().warningText.startsWith ("Level: \"x\"")) << e().warningText;
+    mouse.click (mouse.centreOf (e().tabs[2]));
+    EXPECT_TRUE (e().warningText.isEmpty());
     e().removeFromDesktop();
 }
