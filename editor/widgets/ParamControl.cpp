@@ -33,7 +33,7 @@ void ParamControl::mouseExit (const juce::MouseEvent&)
 
 void ParamControl::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (param == nullptr)
+    if (param == nullptr || isReadOnly())
         return;
     const int steps = wheelSteps.take (wheel);
     if (steps == 0)

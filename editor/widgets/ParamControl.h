@@ -36,6 +36,9 @@ public:
     // A hundredth of the range for a continuous parameter, else one value:
     // what a drag counts its pixels in.
     static float fineStep (int numSteps);
+    // A control whose value plays no part for now only shows it: it takes
+    // no edit from the mouse and draws its value dimmed.
+    virtual bool isReadOnly() const { return false; }
 
     juce::String label;
     juce::String help;
