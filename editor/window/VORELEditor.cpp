@@ -99,9 +99,10 @@ VORELEditor::VORELEditor (VORELProcessor& p)
     // Both read before the limits below resize the editor, which the
     // standalone application would remember.
     const int widest = qx::fs::ui::widestOnScreen (minWidth, maxWidth);
-    const int width = proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone
-                          ? qx::fs::ui::standaloneOpeningWidth (minWidth, maxWidth)
-                          : std::min (pluginWidth, widest);
+    const bool standalone = proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    const int width = standalone ? qx::fs::ui::standaloneOpeningWidth (minWidth, maxWidth) : std::min (pluginWidth, widest);
+    if (standalone)
+        qx::fs::ui::fitStandaloneWindowWhenShown();
     setResizable (true, true);
     setResizeLimits (minWidth, heightFor (minWidth), widest, heightFor (widest));
     getConstrainer()->setFixedAspectRatio ((double) canvasWidth / canvasHeight);
