@@ -22,7 +22,49 @@ void VORELProcessor::commitVoiceEdit()
 
 void VORELProcessor::pushUiEvent (int type, int note, int velocity)
 {
-    uiEvents.push ({ type, note, velocity }); // a full ring drops the event
+    // Every note-on in the ring keeps a slot free for its note-off: a note
+    // that went in can always be ended. A full ring drops the event.
+    const std::lock_guard<std::mutex> lock (uiPairLock);
+    const UiEvent event { type, note, velocity };
+    bool& owed = uiNoteOwed[(size_t) (note & 127)];
+    switch (type)
+    {
+        case UiEvent::noteOn:
+            if (owed)
+                uiEvents.push (event, uiNotesOwed);
+            else if (uiEvents.push (event, uiNotesOwed + 1))
+            {
+                owed = true;
+                ++uiNotesOwed;
+            }
+            return;
+        case UiEvent::noteOff:
+            // Without its note-on in the ring (dropped, or ended by a reset)
+            // there is nothing to end. Its own slot was kept: it always fits.
+            if (owed && uiEvents.push (event, uiNotesOwed - 1))
+            {
+                owed = false;
+                --uiNotesOwed;
+            }
+            return;
+        case UiEvent::reset:
+            // It ends every note before it: none of their note-offs is owed.
+            if (uiEvents.push (event))
+            {
+                uiNoteOwed.fill (false);
+                uiNotesOwed = 0;
+            }
+            return;
+        default:
+            uiEvents.push (event, uiNotesOwed);
+            return;
+    }
+}
+
+bool VORELProcessor::isAudioRunning() const
+{
+    const auto last = lastBlockAt.load (std::memory_order_relaxed);
+    return last != 0 && juce::Time::getMillisecondCounter() - last <= audioRestMs;
 }
 
 void VORELProcessor::notifyUi (std::function<void()>& callback)

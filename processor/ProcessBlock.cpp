@@ -22,6 +22,16 @@ void VORELProcessor::reset()
     uiKeyDown.fill (false);
     midiKeyDown.fill (false);
     wasBypassed = false;
+    // Clicks made while nothing played would all sound at once in the first
+    // block: what waited from before goes.
+    uiEvents.discard();
+}
+
+void VORELProcessor::releaseResources()
+{
+    // The device stopped: every note ends now, not whenever it starts again.
+    reset();
+    lastBlockAt.store (0);
 }
 
 void VORELProcessor::applyUiEvent (const UiEvent& event, const qx::fs::VoiceData& voice) noexcept
@@ -82,7 +92,6 @@ void VORELProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, co
 
 void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    blocksRendered.fetch_add (1, std::memory_order_relaxed);
     announceLoadedParameters();
     const juce::ScopedNoDenormals noDenormals;
     const double t0 = juce::Time::getMillisecondCounterHiRes();
@@ -97,6 +106,7 @@ void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     wasBypassed = false;
+    lastBlockAt.store (std::max (juce::Time::getMillisecondCounter(), (juce::uint32) 1), std::memory_order_relaxed);
 
     // Only a block longer than any before grows these (the host broke its
     // promised maximum); otherwise the block allocates nothing.
@@ -231,7 +241,8 @@ void VORELProcessor::publishMeters (int numSamples) noexcept
 
 void VORELProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    blocksRendered.fetch_add (1, std::memory_order_relaxed);
+    // A bypassed block plays nothing: it does not count as audio running,
+    // so the editor's live views come to rest.
     announceLoadedParameters();
     buffer.clear();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -8,21 +9,23 @@
 // always stays free, so at most Capacity - 1 events wait; a push into a full
 // ring is dropped. Producers on different threads queue on pushLock, which the
 // consumer never takes; the consumer takes everything waiting in one go.
+// A push may keep slots free for events that must follow it (a note-off after
+// its note-on): it is dropped unless that many stay free after it.
 template <typename Event, int Capacity>
 class UiEventRing
 {
     static_assert (Capacity > 1);
 
 public:
-    // Producer side; any thread but the consumer's. False when the ring was
-    // full and the event was dropped.
-    bool push (const Event& event)
+    // Producer side; any thread but the consumer's. False when fewer than
+    // keepFree slots would stay free after the event, which is then dropped.
+    bool push (const Event& event, int keepFree = 0)
     {
         const std::lock_guard<std::mutex> lock (pushLock);
         const int w = writeIndex.load (std::memory_order_relaxed); // producers write it only under the lock
         const int r = readIndex.load (std::memory_order_acquire);
         const int waiting = (w - r + Capacity) % Capacity;
-        if (Capacity - waiting - 1 < 1)
+        if (Capacity - waiting - 1 < 1 + std::max (keepFree, 0))
             return false;
 
         events[(size_t) w] = event;
@@ -42,6 +45,12 @@ public:
             apply (static_cast<const Event&> (events[(size_t) ((r + i) % Capacity)]));
         readIndex.store ((r + n) % Capacity, std::memory_order_release);
         return n;
+    }
+
+    // Consumer side: drops everything waiting. Returns how many there were.
+    int discard() noexcept
+    {
+        return drain ([] (const Event&) {});
     }
 
     static constexpr int capacity = Capacity;

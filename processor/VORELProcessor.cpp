@@ -56,8 +56,6 @@ const juce::String VORELProcessor::getName() const
     return "VOREL";
 }
 
-void VORELProcessor::releaseResources() {}
-
 double VORELProcessor::getTailLengthSeconds() const
 {
     return 12.0;

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 struct ResourceBundle;
@@ -105,8 +106,16 @@ public:
     // Hand-over to the audio thread and notifications.
     void publishVoice();
     void commitVoiceEdit();
+    // A note-on goes in only while its note-off will still find room, so a
+    // full ring never keeps a note sounding; a note-off whose note-on never
+    // went in is dropped with it.
     void pushUiEvent (int type, int note, int velocity);
     void notifyUi (std::function<void()>& callback);
+    // Whether audio runs: a block came within audioRestMs and the device has
+    // not stopped since. Otherwise nothing plays, whatever the values the
+    // audio thread last published say. Any thread.
+    bool isAudioRunning() const;
+    static constexpr juce::uint32 audioRestMs = 400;
 
     // Presets, programs and the current sequence.
     // The editor's choice of a program (its list, the panel's buttons): as
@@ -215,9 +224,9 @@ public:
     std::array<std::atomic<float>, scopeSize> scopeBuffer {};
     std::atomic<int> scopeWritePos { 0 };
     std::atomic<float> cpuLoad { 0.0f };
-    // Counts the blocks the audio thread processed: standing still, no audio
-    // device runs (the standalone without a sound card).
-    std::atomic<juce::uint32> blocksRendered { 0 };
+    // The millisecond counter when the audio thread last processed a block;
+    // 0 before the first and once the device stopped (releaseResources).
+    std::atomic<juce::uint32> lastBlockAt { 0 };
     std::atomic<int> soloMode { 0 };
     std::atomic<bool> powerOn { true };
     std::atomic<bool> midiActivity { false };
@@ -249,6 +258,11 @@ public:
     std::array<bool, 128> uiKeyDown {};
     std::array<bool, 128> midiKeyDown {};
     UiEventRing<UiEvent, uiEventCapacity> uiEvents;
+    // Per key, a note-on in the ring whose note-off has not followed yet; a
+    // slot stays free for each. Producers only, under uiPairLock.
+    std::array<bool, 128> uiNoteOwed {};
+    int uiNotesOwed = 0;
+    std::mutex uiPairLock;
     std::vector<PresetEntry> programs;
     int currentProgram = 0;
     bool programVoice = true;

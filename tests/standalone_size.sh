@@ -2,8 +2,9 @@
 # Starts the standalone app three times on the current X display with one
 # settings folder: the first start opens at 100 % and keeps that width in the
 # settings; a width written there is the next start's size; a width too large
-# for the screen gives the largest size that fits. Exits 77 (skipped) when
-# there is no display.
+# for the screen gives the largest size that fits. Each time the whole window
+# lies on the screen, also where the last position kept would put it lower.
+# Exits 77 (skipped) when there is no display.
 set -u
 app="$1"
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: skipped"; exit 77; }
@@ -13,22 +14,32 @@ settings="$home/.config/VOREL.settings"
 trap 'rm -rf "$home"' EXIT
 
 # Runs the app until its window shows, quits it and prints the window's
-# "width height".
+# "width height"; fails when any of the window lies off the screen.
 window_size() {
     HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$home/log" 2>&1 &
-    local pid=$! geometry="" size=""
+    local pid=$! geometry="" size="" line=""
     # The window shows at a small size before it takes the editor's.
     for _ in $(seq 1 80); do
         sleep 0.25
-        geometry=$(xwininfo -root -tree 2>/dev/null | grep '"VOREL": ("VOREL"' | grep -oE '[0-9]+x[0-9]+\+' | head -1)
+        line=$(xwininfo -root -tree 2>/dev/null | grep '"VOREL": ("VOREL"' | head -1)
+        geometry=$(grep -oE '[0-9]+x[0-9]+\+' <<<"$line" | head -1)
         size=${geometry%+}
         [ -n "$size" ] && [ "${size%x*}" -ge 800 ] && break
     done
+    sleep 0.5 # placed once more as it shows
+    line=$(xwininfo -root -tree 2>/dev/null | grep '"VOREL": ("VOREL"' | head -1)
+    local at x y
+    at=$(grep -oE '\+-?[0-9]+\+-?[0-9]+$' <<<"$line")
+    x=$(cut -d+ -f2 <<<"$at"); y=$(cut -d+ -f3 <<<"$at")
     # An interrupt quits the app as its own quit does: the settings are saved.
     kill -INT "$pid" 2>/dev/null
     for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
     kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     [ -n "$size" ] && [ "${size%x*}" -ge 800 ] || { echo "no VOREL window appeared ($size)" >&2; cat "$home/log" >&2; exit 1; }
+    if [ -z "$x" ] || [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + ${size%x*})) -gt "$sw" ] || [ $((y + ${size#*x})) -gt "$sh" ]; then
+        echo "the ${size} window at +$x+$y does not lie on the ${sw}x${sh} screen" >&2
+        exit 1
+    fi
     echo "${size%x*} ${size#*x}"
 }
 
@@ -50,6 +61,8 @@ read -r w2 h2 < <(window_size)
 [ $((w1 - w2)) -eq $((r1 - 1040)) ] || { echo "remembered $r1, then 1040, but the window went from $w1 to $w2 wide"; exit 1; }
 
 remember 2240
+# Kept lower down by an earlier start (as a window manager's panel may put it).
+sed -i -E 's/(name="windowY" val=")[0-9]+/\131/' "$settings"
 read -r w3 h3 < <(window_size)
 [ "$h3" -le "$sh" ] && [ "$w3" -le "$sw" ] && [ "$w3" -ge "$w1" ] \
     || { echo "2240 on a ${sw}x${sh} screen gave ${w3}x${h3} (100 % is ${w1}x${h1})"; exit 1; }

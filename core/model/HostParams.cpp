@@ -184,6 +184,21 @@ juce::String formatHost (const HostParam& param, float value)
     return juce::String (roundToIntAway (value * 127.0f));
 }
 
+float textScale (const HostParam& param)
+{
+    // The same cases as formatHost, which the scale must follow.
+    const std::string_view id (param.id);
+    if (param.choices != nullptr)
+        return 1.0f;
+    if (id == "pan")
+        return 63.0f;
+    if (id == "output" || id.starts_with ("eq_"))
+        return 10.0f;
+    if (id == "fseq_speed" || param.steps > 0)
+        return 1.0f;
+    return 127.0f;
+}
+
 void fillBlockParams (const float* v, int soloMode, PartParams& part, FxParams& fx) noexcept
 {
     const auto asInt = [v] (int i) noexcept { return roundToIntAway (v[i]); };

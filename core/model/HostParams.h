@@ -41,6 +41,11 @@ juce::StringArray choiceTexts (const HostParam& param);
 // The text that shows one value of a parameter ("R32", "+12 st", "-0.5 dB", ...).
 juce::String formatHost (const HostParam& param, float value);
 
+// How finely that text shows the value: it moves by one for every
+// 1 / textScale of the parameter's own units (127 for a level that reads 0 to
+// 127, 10 for decibels read to a tenth, 1 for whole numbers and choices).
+float textScale (const HostParam& param);
+
 // Fills both per-block records from the raw values of all rows, given in
 // table order (numHostParams of them), and the processor's solo mode.
 // Audio thread: allocates nothing and takes no lock.

@@ -1,5 +1,6 @@
 #include "LoopPointBox.h"
 
+#include "editor/widgets/Channels.h"
 #include "processor/VORELProcessor.h"
 
 #include <utility>
@@ -38,6 +39,23 @@ juce::String LoopPointBox::valueText() const
         return std::pair (ownLoop (seq), (int) seq.frames.size());
     });
     return loopPointText (isEnd, value ("fseq_loop"), value ("fseq_lp_start"), value ("fseq_lp_end"), own, frames);
+}
+
+bool LoopPointBox::isReadOnly() const
+{
+    const auto* mode = proc.apvts.getRawParameterValue ("fseq_loop");
+    return mode != nullptr && (int) mode->load() == 0;
+}
+
+void LoopPointBox::mouseEnter (const juce::MouseEvent& e)
+{
+    if (! isReadOnly())
+    {
+        ParamBox::mouseEnter (e);
+        return;
+    }
+    showHelp (*this, label + ": the Fseq's own loop plays (Loop is From Fseq); set Loop to One-way or Round to set it "
+                             "here, or drag the loop on the display");
 }
 
 void LoopPointBox::timerCallback()

@@ -64,6 +64,8 @@ PlayPage::PlayPage (VORELProcessor& processor)
 
     search.setTextToShowWhenEmpty ("Search presets", juce::Colour (col::faint));
     search.onTextChange = [this] { rebuild(); };
+    search.onReturnKey = [this] { loadRow (0); };
+    search.onDownKey = [this] { enterList(); };
     addAndMakeVisible (search);
 
     saveButton.onClick = [this] { save(); };
@@ -127,6 +129,10 @@ void PlayPage::resized()
     saveButton.setBounds (buttons);
     presets.removeFromBottom (8);
     presetList.setBounds (presets);
+    // The row was selected before the list had a size (the editor being
+    // built): only now can it be scrolled into view.
+    if (const int row = presetList.getSelectedRow(); row >= 0)
+        presetList.scrollToEnsureRowIsOnscreen (row);
 
     // Middle: graph and spectrum over the operator cards.
     auto middle = middleArea;
@@ -224,6 +230,26 @@ void PlayPage::rebuild()
     presetList.repaint();
 }
 
+void PlayPage::showCurrentProgram()
+{
+    const int program = proc.getCurrentProgram();
+    if (rowOfProgram (rows, program) >= 0)
+        return;
+    search.setText ({}, false);
+    rebuild();
+    if (rowOfProgram (rows, program) < 0)
+        setCategory ("All");
+}
+
+void PlayPage::enterList()
+{
+    // The highlight goes into the list with the focus: onto the current
+    // program's row, or, where the filter hides it, the first row is loaded.
+    presetList.grabKeyboardFocus();
+    if (presetList.getSelectedRow() < 0)
+        loadRow (0);
+}
+
 void PlayPage::setCategory (const juce::String& caption)
 {
     category = caption;
@@ -288,10 +314,12 @@ void PlayPage::timerCallback()
     // and always when it empties, so a faded note leaves nothing behind.
     const float trackWidth = std::max ((float) cardAreas[0].getWidth() - 16.0f, 1.0f);
     const float pixels = trackWidth * juce::Component::getApproximateScaleFactorForComponent (this);
+    // Once audio stopped nothing sounds, whatever was published last.
+    const bool running = proc.isAudioRunning();
     bool moved = false;
     for (size_t j = 0; j < meters.size(); ++j)
     {
-        const float level = proc.opLevels[j].load (std::memory_order_relaxed);
+        const float level = running ? proc.opLevels[j].load (std::memory_order_relaxed) : 0.0f;
         const float now = meterFill (level), drawn = meterFill (meters[j]);
         if (std::abs (now - drawn) * pixels >= 1.0f || (now <= 0.0f && drawn > 0.0f))
         {
@@ -315,11 +343,15 @@ void PlayPage::save()
     saveDialog = askPresetName (*this, proc.getPresetName(), [page] (const juce::String& name) {
         if (page == nullptr)
             return;
-        saveUserPreset (page->proc, name);
+        const bool saved = saveUserPreset (page->proc, name);
         // The processor's announcement has rebuilt the list when the editor
-        // listens; the list follows the save in any case.
-        if (page != nullptr)
-            page->rebuild();
+        // listens; the list follows the save in any case, and shows the new
+        // preset even where the search or the category would hide it.
+        if (page == nullptr)
+            return;
+        page->rebuild();
+        if (saved)
+            page->showCurrentProgram();
     });
 }
 

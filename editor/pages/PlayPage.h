@@ -5,6 +5,7 @@
 #include "editor/pages/views/AlgoView.h"
 #include "editor/pages/views/ScopeView.h"
 #include "KeyLoadingList.h"
+#include "SearchBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,11 +47,15 @@ public:
     void rebuild();
     // Asks for a name and saves the current sound as a user preset.
     void save();
+    // When the filter hides the current program (a preset just saved under
+    // a name the search does not hold), the search is cleared, and if need
+    // be the category too, so its row shows selected.
+    void showCurrentProgram();
 
     AlgoView algoView;
     ScopeView scope;
     KeyLoadingList presetList; // a key that moves the highlight loads that row
-    juce::TextEditor search;
+    SearchBox search; // Down goes into the list, Return loads the first match
     juce::TextButton saveButton { "Save as..." };
     juce::TextButton prevButton { "<" };
     juce::TextButton nextButton { ">" };
@@ -70,6 +75,7 @@ private:
     void step (int direction);
     void load (int program);
     void loadRow (int row);
+    void enterList();
     void paintCard (juce::Graphics& g, int op, const qx::fs::VoicedOp& voiced) const;
 
     // The program list as of the last rebuild: the rows paint from it.

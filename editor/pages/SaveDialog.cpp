@@ -13,6 +13,12 @@ juce::Component::SafePointer<juce::AlertWindow> askPresetName (juce::Component& 
     window->addTextEditor ("name", initialName, {});
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // The framework puts its buttons first in the focus order, so typing
+    // would go nowhere and Return save the old name: the name field comes
+    // first (it stands above them), whenever the window gets the focus, and
+    // takes it with its text selected, so what is typed replaces it.
+    auto* nameField = window->getTextEditor ("name");
+    nameField->setExplicitFocusOrder (1);
 
     juce::Component::SafePointer<juce::AlertWindow> dialog (window);
     juce::Component::SafePointer<juce::Component> page (&owner);
@@ -25,6 +31,8 @@ juce::Component::SafePointer<juce::AlertWindow> askPresetName (juce::Component& 
                                  done (name);
                              }),
                              true);
+    nameField->grabKeyboardFocus();
+    nameField->selectAll();
     return dialog;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/widgets/ParamGesture.h"
+#include "editor/widgets/WheelSteps.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,7 +23,7 @@ class Assets;
 // LCD and the power switch, all placed by the layout resource in panel
 // millimetres. The small knob and the big knobs move host parameters (one
 // gesture per drag); in data-entry mode the big knobs step endlessly and
-// report their steps instead. Buttons report their id on release; the
+// report their steps instead; the wheel turns them too. Buttons report their id on release; the
 // knob-mode switch also toggles the mode here. The LCD shows the two lines
 // its providers give, a flashed title and value for 1.6 s, and ten legend
 // triangles lit from the part's settings. The panel reaches the processor
@@ -60,6 +61,9 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    // Over a knob, a notch turns it as the page knobs turn: a perform knob by
+    // one unit of its value text, a data knob by one step.
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
     void timerCallback() override;
 
@@ -97,6 +101,7 @@ public:
     juce::uint32 flashUntil = 0; // millisecond counter; 0 = no flash
     bool midiLed = false;
     std::vector<float> lastKnobValues;
+    WheelSteps wheelSteps;
 
 private:
     // Half-size units: a photo pixel times 0.5, the units paint draws in.

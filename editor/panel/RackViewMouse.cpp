@@ -6,7 +6,7 @@
 #include <cmath>
 
 // The panel under the mouse: hit tests in millimetres, hover help, knob
-// drags, button presses and the power switch.
+// drags and wheel turns, button presses and the power switch.
 
 namespace qx::fs::ui
 {
@@ -213,6 +213,35 @@ void RackView::mouseDoubleClick (const juce::MouseEvent& e)
         }
         flash (param->getName (20), param->getCurrentValueAsText());
     }
+}
+
+void RackView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto* k = knobAt (toMm (e.position));
+    if (k == nullptr)
+        return;
+    const int steps = wheelSteps.take (wheel);
+    if (steps == 0)
+        return;
+
+    if (isDataKnob (*k))
+    {
+        const int i = dataIndex (*k);
+        if (i < 0)
+            return;
+        if (onDataStep)
+            onDataStep (i, steps);
+        dataAngle[i] += steps;
+        repaint();
+        return;
+    }
+
+    auto* param = parameterOf (*k);
+    if (param == nullptr)
+        return;
+    attachmentOf (*k)->setValueAsCompleteGesture (param->convertFrom0to1 (steppedByText (*param, steps)));
+    flash (param->getName (20), param->getCurrentValueAsText());
+    repaint();
 }
 
 } // namespace qx::fs::ui

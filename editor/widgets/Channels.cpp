@@ -17,4 +17,10 @@ void showLcd (const juce::Component& from, const juce::String& title, const juce
         context->channels.lcd (title, text);
 }
 
+void showWarning (const juce::Component& from, const juce::String& text)
+{
+    if (auto* context = EditorContext::of (from); context != nullptr && context->channels.warning)
+        context->channels.warning (text);
+}
+
 } // namespace qx::fs::ui

@@ -101,10 +101,17 @@ int KeyboardStrip::velocityAt (float y) const
 
 bool KeyboardStrip::isLit (int note) const
 {
+    return isLit (note, proc->isAudioRunning());
+}
+
+bool KeyboardStrip::isLit (int note, bool audioRunning) const
+{
     // The key under the mouse lights at once, from the strip itself: with no
     // audio running (the standalone without a sound card) nothing would
-    // publish it, and the editor would look dead.
-    return note == heldNote || proc->keysDown[(size_t) note].load();
+    // publish it, and the editor would look dead. The keys the audio thread
+    // last published count only while it runs: once it stopped, nothing
+    // sounds.
+    return note == heldNote || (audioRunning && proc->keysDown[(size_t) note].load());
 }
 
 void KeyboardStrip::press (int note, float y)
@@ -157,8 +164,9 @@ void KeyboardStrip::paint (juce::Graphics& g)
         return;
 
     g.setFont (font (9.5f, false));
+    const bool running = proc->isAudioRunning();
     forEachKey ([&] (const Key& key) {
-        const bool held = isLit (key.note);
+        const bool held = isLit (key.note, running);
         if (key.black)
             g.setColour (juce::Colour (held ? blackKeyHeld : blackKey));
         else
@@ -179,9 +187,10 @@ void KeyboardStrip::paint (juce::Graphics& g)
 void KeyboardStrip::timerCallback()
 {
     bool changed = false;
+    const bool running = proc->isAudioRunning();
     for (size_t note = 0; note < lit.size(); ++note)
     {
-        const bool down = isLit ((int) note);
+        const bool down = isLit ((int) note, running);
         if (down != lit[note])
         {
             lit[note] = down;

@@ -34,7 +34,8 @@ public:
     int noteAt (juce::Point<float> p) const;
     // 40 at the keys' top edge to 127 at their bottom.
     int velocityAt (float y) const;
-    // Held by the mouse here, or sounding as the audio thread says.
+    // Held by the mouse here, or sounding as the audio thread says while
+    // audio runs.
     bool isLit (int note) const;
 
     int lowNote = 36;
@@ -54,6 +55,7 @@ private:
     // Every key with its rectangle, white keys first, each kind left to
     // right: the one geometry painting and hit-testing share.
     void forEachKey (const std::function<void (const Key&)>& visit) const;
+    bool isLit (int note, bool audioRunning) const;
     void press (int note, float y);
     void release();
 };

@@ -117,7 +117,7 @@ void NumField::mouseDown (const juce::MouseEvent& e)
     {
         dragStart = value();
         dragging = true;
-        longPress.start();
+        longPress.start (e);
         return;
     }
     openMenu();
@@ -219,11 +219,12 @@ void NumField::commitTyped()
     editorClosing = true;
     const auto typed = readTyped (field, textEditor->getText());
     const SafePointer<NumField> self (this);
-    // Text that stands for no value leaves the value as it was, and says why.
+    // Text that stands for no value leaves the value as it was, and says why
+    // where the hover help of the field still under the mouse cannot hide it.
     if (typed.value)
         apply (*typed.value);
     else
-        showHelp (*this, field.label + ": " + typed.problem);
+        showWarning (*this, field.label + ": " + typed.problem);
     if (self != nullptr)
         removeEditor();
 }

@@ -37,7 +37,7 @@ void ParamBox::mouseEnter (const juce::MouseEvent&)
 
 void ParamBox::mouseDown (const juce::MouseEvent&)
 {
-    if (param == nullptr)
+    if (param == nullptr || isReadOnly())
         return;
     if (! isChoice)
     {
@@ -77,19 +77,8 @@ void ParamBox::mouseUp (const juce::MouseEvent&)
 
 void ParamBox::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (param != nullptr && ! isChoice)
+    if (param != nullptr && ! isChoice && ! isReadOnly())
         resetToDefault();
-}
-
-void ParamBox::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
-{
-    if (param == nullptr)
-        return;
-    const int steps = wheelSteps.take (wheel);
-    if (steps == 0)
-        return;
-    setAsCompleteGesture (normalised() + (float) steps * step());
-    flash();
 }
 
 void ParamBox::paint (juce::Graphics& g)
@@ -106,11 +95,11 @@ void ParamBox::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (col::well));
     g.fillRoundedRectangle (0.0f, labelH + 1.0f, std::max (w, 0.0f), bh, 4.0f);
-    g.setColour (juce::Colour (isMouseOverOrDragging() ? col::dim : col::border));
+    g.setColour (juce::Colour (isMouseOverOrDragging() && ! isReadOnly() ? col::dim : col::border));
     g.drawRoundedRectangle (0.5f, labelH + 1.5f, std::max (w - 1.0f, 0.0f), std::max (bh - 1.0f, 0.0f), 4.0f, 1.0f);
 
     // A switch reads lit when on and dim when off.
-    const bool dimmed = numChoices() == 2 && normalised() <= 0.5f;
+    const bool dimmed = (numChoices() == 2 && normalised() <= 0.5f) || isReadOnly();
     g.setFont (font (14.0f, true));
     g.setColour (juce::Colour (dimmed ? col::dim : col::green));
     g.drawText (valueText(), juce::Rectangle<float> (8.0f, labelH + 1.0f, std::max (w - 16.0f, 0.0f), bh),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ParamControl.h"
-#include "WheelSteps.h"
 
 namespace qx::fs::ui
 {
@@ -21,11 +20,9 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
 
     bool isChoice = false;
-    WheelSteps wheelSteps;
 
 private:
     int numChoices() const;

@@ -31,6 +31,17 @@ void ParamControl::mouseExit (const juce::MouseEvent&)
     showHelp (*this, {});
 }
 
+void ParamControl::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (param == nullptr || isReadOnly())
+        return;
+    const int steps = wheelSteps.take (wheel);
+    if (steps == 0)
+        return;
+    setAsCompleteGesture (steppedByText (*param, steps));
+    flash();
+}
+
 void ParamControl::showHelpWith (const juce::String& suffix) const
 {
     auto text = label;

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ParamGesture.h"
+#include "WheelSteps.h"
 
 #include <memory>
 
@@ -28,11 +29,16 @@ public:
     ~ParamControl() override;
 
     void mouseExit (const juce::MouseEvent&) override;
+    // Each notch moves the value by one unit of its text, one gesture each.
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void timerCallback() override;
 
-    // One wheel step in normalised units: one value of a parameter with 2 to
-    // 399 values, else a hundredth of the range.
+    // A hundredth of the range for a continuous parameter, else one value:
+    // what a drag counts its pixels in.
     static float fineStep (int numSteps);
+    // A control whose value plays no part for now only shows it: it takes
+    // no edit from the mouse and draws its value dimmed.
+    virtual bool isReadOnly() const { return false; }
 
     juce::String label;
     juce::String help;
@@ -40,6 +46,7 @@ public:
     std::unique_ptr<ParamGesture> attachment;
     float dragStartValue = 0.0f;
     float lastPaintedValue = -1.0f;
+    WheelSteps wheelSteps;
 
 protected:
     void showHelpWith (const juce::String& suffix) const;

@@ -38,7 +38,7 @@ void ParamKnob::mouseDown (const juce::MouseEvent& e)
     else
     {
         beginDrag();
-        longPress.start();
+        longPress.start (e);
     }
 }
 
@@ -71,17 +71,6 @@ void ParamKnob::mouseDoubleClick (const juce::MouseEvent&)
     longPress.cancel();
     if (param != nullptr)
         resetToDefault();
-}
-
-void ParamKnob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
-{
-    if (param == nullptr)
-        return;
-    const int steps = wheelSteps.take (wheel);
-    if (steps == 0)
-        return;
-    setAsCompleteGesture (normalised() + (float) steps * fineStep (param->getNumSteps()));
-    flash();
 }
 
 void ParamKnob::paint (juce::Graphics& g)

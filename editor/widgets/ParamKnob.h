@@ -2,7 +2,6 @@
 
 #include "ParamControl.h"
 #include "PopupMenus.h"
-#include "WheelSteps.h"
 
 namespace qx::fs::ui
 {
@@ -22,7 +21,6 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
 
     // The right-click menu: "Reset to default".
@@ -30,8 +28,7 @@ public:
 
     VORELProcessor* proc;
     juce::String paramId;
-    WheelSteps wheelSteps;
-    // Held still, a press opens the same menu as the right button.
+    // A finger or a pen held still opens the same menu as the right button.
     LongPress longPress { [this] {
         endDrag();
         menu();

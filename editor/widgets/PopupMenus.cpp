@@ -31,10 +31,12 @@ LongPress::~LongPress()
     stopTimer();
 }
 
-void LongPress::start()
+void LongPress::start (const juce::MouseEvent& e)
 {
     hasFired = false;
-    startTimer (delayMs);
+    stopTimer();
+    if (e.source.isTouch() || e.source.isPen())
+        startTimer (delayMs);
 }
 
 void LongPress::moved (const juce::MouseEvent& e)

@@ -19,12 +19,13 @@ void showMenu (juce::PopupMenu menu, juce::Component& target, std::function<void
 // right button; on a Mac the framework already counts Ctrl).
 bool isMenuClick (const juce::MouseEvent& e);
 
-// A press held still opens the same menu as the right button, for a touch
-// screen or a trackpad without a second button. start at the mouse-down,
-// moved at each drag (a move of more than a few pixels is a drag, not a
-// press), cancel at the mouse-up; onLongPress runs once the press has been
-// held for delayMs, after which fired() says the rest of the press is not a
-// drag.
+// A finger or a pen held still opens the same menu as the right button: a
+// touch screen has no second button. A mouse has one (or Ctrl), and a player
+// who pauses before dragging still drags, so a mouse press never counts.
+// start at the mouse-down, moved at each drag (a move of more than a few
+// pixels is a drag, not a press), cancel at the mouse-up; onLongPress runs
+// once the press has been held for delayMs, after which fired() says the
+// rest of the press is not a drag.
 class LongPress : private juce::Timer
 {
 public:
@@ -34,7 +35,7 @@ public:
     explicit LongPress (std::function<void()> onLongPress);
     ~LongPress() override;
 
-    void start();
+    void start (const juce::MouseEvent& e);
     void moved (const juce::MouseEvent& e);
     void cancel();
     bool fired() const { return hasFired; }

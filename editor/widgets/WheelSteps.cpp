@@ -1,5 +1,8 @@
 #include "WheelSteps.h"
 
+#include "core/model/HostParams.h"
+#include "core/model/IntConvert.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +31,16 @@ int WheelSteps::take (const juce::MouseWheelDetails& wheel)
     if (std::abs (remainder) < 1.0e-6f)
         remainder = 0.0f;
     return steps;
+}
+
+float steppedByText (const juce::RangedAudioParameter& param, int steps)
+{
+    const int row = qx::fs::hostParamIndex (param.getParameterID());
+    const float scale = row >= 0 ? qx::fs::textScale (qx::fs::hostParams()[(size_t) row]) : 1.0f;
+    const auto& range = param.getNormalisableRange();
+    const double shown = qx::fs::roundToIntAway ((double) param.convertFrom0to1 (param.getValue()) * scale);
+    const double target = (shown + (double) steps) / (double) scale;
+    return param.convertTo0to1 ((float) std::clamp (target, (double) range.start, (double) range.end));
 }
 
 } // namespace qx::fs::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qx::fs::ui
@@ -27,5 +28,11 @@ public:
 private:
     float remainder = 0.0f;
 };
+
+// Where steps of the wheel take a host parameter, as a normalised value: as
+// many units of its value text away from the unit it shows now (a notch on
+// Volume at 76 reads 77, on Output at -3.0 dB reads -2.9 dB), within its
+// range.
+float steppedByText (const juce::RangedAudioParameter& param, int steps);
 
 } // namespace qx::fs::ui

@@ -26,16 +26,30 @@ void VORELEditor::paintCanvas (juce::Graphics& g)
     g.fillRect (0, pageTop - 1, canvasWidth, 1);
 
     // Unsigned, as the counter is: statusUntil = 0 is never current.
-    // Success is green, a failure amber; while the standalone has no audio
-    // device that says so, in place of the help text, until one runs.
+    // Success is green, a failure amber; so is a refused edit's reason, which
+    // the help of the control still under the mouse must not hide; while the
+    // standalone has no audio device that says so, in place of the help
+    // text, until one runs.
     const bool messageCurrent = juce::Time::getMillisecondCounter() < statusUntil;
-    const auto colour = messageCurrent ? (statusFailure ? failureColour : col::green)
-                                       : (audioStopped ? failureColour : col::dim);
+    juce::String text = helpText;
+    juce::uint32 colour = col::dim;
+    if (messageCurrent)
+    {
+        text = statusText;
+        colour = statusFailure ? failureColour : col::green;
+    }
+    else if (warningText.isNotEmpty() || audioStopped)
+    {
+        text = warningText.isNotEmpty() ? warningText : noAudioText();
+        colour = failureColour;
+    }
     g.setFont (font (12.5f, false));
     g.setColour (juce::Colour (colour));
-    g.drawText (messageCurrent ? statusText : (audioStopped ? noAudioText() : helpText), textX, statusTop, leftWidth,
-                rowHeight, juce::Justification::centredLeft, true);
+    g.drawText (text, textX, statusTop, leftWidth, rowHeight, juce::Justification::centredLeft, true);
 
+    // While no audio runs nothing plays and nothing is spent on it.
+    if (! audioRunning)
+        return;
     g.setColour (juce::Colour (meterTextColour));
     g.drawText (meterText (proc.activeVoices.load(), proc.cpuLoad.load()), textX, statusTop, canvasWidth - 2 * textX, rowHeight, juce::Justification::centredRight, true);
 }
@@ -59,20 +73,17 @@ void VORELEditor::repaintStatusRow()
 
 void VORELEditor::timerCallback()
 {
-    const float cpu = proc.cpuLoad.load();
-    const int voices = proc.activeVoices.load();
+    const bool running = proc.isAudioRunning();
+    const float cpu = running ? proc.cpuLoad.load() : 0.0f;
+    const int voices = running ? proc.activeVoices.load() : 0;
     const auto now = juce::Time::getMillisecondCounter();
 
     // A host may pause processing as it likes; only the standalone's own
-    // device standing still for a second means there is no audio output.
-    if (const auto blocks = proc.blocksRendered.load(); blocks != lastBlocks || blocksMovedAt == 0)
+    // device standing still means there is no audio output to name.
+    const bool stopped = ! running && proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    if (running != audioRunning || stopped != audioStopped)
     {
-        lastBlocks = blocks;
-        blocksMovedAt = now;
-    }
-    const bool stopped = proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone && now - blocksMovedAt > 1000;
-    if (stopped != audioStopped)
-    {
+        audioRunning = running;
         audioStopped = stopped;
         repaintStatusRow();
     }
@@ -93,6 +104,33 @@ void VORELEditor::setHelp (const juce::String& text)
 {
     helpText = text;
     repaintStatusRow();
+}
+
+void VORELEditor::setWarning (const juce::String& text)
+{
+    warningText = text;
+    // The press that moved the focus away from a typed value may be what
+    // refused it: that press is not yet the next action.
+    warningPress = juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime();
+    repaintStatusRow();
+}
+
+void VORELEditor::endWarning (const juce::MouseEvent& e)
+{
+    if (warningText.isEmpty() || e.mouseDownTime == warningPress)
+        return;
+    warningText = {};
+    repaintStatusRow();
+}
+
+void VORELEditor::mouseDown (const juce::MouseEvent& e)
+{
+    endWarning (e);
+}
+
+void VORELEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&)
+{
+    endWarning (e);
 }
 
 void VORELEditor::presetLoaded()
@@ -118,6 +156,7 @@ void VORELEditor::fseqChanged()
 
 void VORELEditor::statusChanged()
 {
+    warningText = {}; // a newer word replaces it
     statusText = proc.getStatusMessage();
     statusFailure = proc.isStatusFailure();
     statusUntil = juce::Time::getMillisecondCounter() + messageMs;

@@ -76,12 +76,15 @@ juce::String nothingDroppableMessage()
 
 bool VORELEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return qx::fs::ui::firstDroppable (files).isNotEmpty();
+    // Any file: one of a kind VOREL does not read is taken too, so that the
+    // drop can say which kinds it reads rather than come to nothing.
+    return ! files.isEmpty();
 }
 
 void VORELEditor::fileDragEnter (const juce::StringArray& files, int, int)
 {
-    dropTarget = isInterestedInFileDrag (files);
+    // Only a file that will open shows the window as its target.
+    dropTarget = qx::fs::ui::firstDroppable (files).isNotEmpty();
     repaint();
 }
 

@@ -71,5 +71,6 @@ juce::String VORELEditor::lcdLine2() const
             if (! seq.frames.empty())
                 line << " " << upper (seq.name, 8);
         });
-    return line.paddedRight (' ', 19) + juce::String (proc.activeVoices.load()).paddedLeft (' ', 2) + "V" + solo;
+    const int voices = proc.isAudioRunning() ? proc.activeVoices.load() : 0; // none sound once audio stopped
+    return line.paddedRight (' ', 19) + juce::String (voices).paddedLeft (' ', 2) + "V" + solo;
 }

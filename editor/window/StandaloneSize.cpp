@@ -1,6 +1,7 @@
 #include "StandaloneSize.h"
 
 #include "VORELEditor.h"
+#include "WorkArea.h"
 #include "processor/VORELProcessor.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -34,6 +35,21 @@ juce::PropertySet* settings()
     return holder != nullptr ? holder->settings.get() : nullptr;
 }
 
+// A display's free area: the work area the window manager publishes where
+// there is one (the framework's own is the whole screen on Linux).
+juce::Rectangle<int> freeArea (const juce::Displays::Display& display)
+{
+    auto area = display.userArea;
+    if (const auto work = desktopWorkArea())
+    {
+        const auto published = juce::Desktop::getInstance().getDisplays().physicalToLogical (
+            juce::Rectangle<int> (work->x, work->y, work->width, work->height), &display);
+        if (const auto both = area.getIntersection (published); ! both.isEmpty())
+            area = both;
+    }
+    return area;
+}
+
 // The widest editor whose window fits the main display's free area. The
 // window is not resizable yet while it builds the editor; once it holds a
 // resizable editor the framework frames it with a 4-pixel border, which it
@@ -45,13 +61,59 @@ int widthThatFits()
         return VORELEditor::canvasWidth;
 
     constexpr int resizableFrame = 4;
-    auto area = display->userArea.reduced (resizableFrame);
+    auto area = freeArea (*display).reduced (resizableFrame);
     if (auto* window = standaloneWindow())
         area.removeFromTop (window->getTitleBarHeight());
     return std::min (area.getWidth(), area.getHeight() * VORELEditor::canvasWidth / VORELEditor::canvasHeight);
 }
 
+// The framework places its window while building it, before it gives it
+// the frame a resizable editor needs: the window then grows by that frame
+// and, as large as the screen allows, its bottom edge and the resize corner
+// would lie off the screen. It is placed again as it first shows, and then
+// lets go.
+class FitWhenShown : private juce::ComponentListener
+{
+public:
+    static void attach (juce::Component& window) { new FitWhenShown (window); }
+
+private:
+    explicit FitWhenShown (juce::Component& w) : window (w) { window.addComponentListener (this); }
+
+    void componentVisibilityChanged (juce::Component& c) override
+    {
+        if (! c.isVisible())
+            return;
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (c.getBounds()))
+        {
+            const auto area = freeArea (*display);
+            const auto b = c.getBounds();
+            c.setTopLeftPosition (std::clamp (b.getX(), area.getX(), std::max (area.getX(), area.getRight() - b.getWidth())),
+                                  std::clamp (b.getY(), area.getY(), std::max (area.getY(), area.getBottom() - b.getHeight())));
+        }
+        letGo();
+    }
+
+    void componentBeingDeleted (juce::Component&) override { letGo(); }
+
+    void letGo()
+    {
+        window.removeComponentListener (this);
+        delete this;
+    }
+
+    juce::Component& window;
+};
+
 } // namespace
+
+void fitStandaloneWindowWhenShown()
+{
+    // An editor made again in a window already shown (the framework's reset
+    // to the default state) leaves the window where the user put it.
+    if (auto* window = standaloneWindow(); window != nullptr && ! window->isVisible())
+        FitWhenShown::attach (*window);
+}
 
 int standaloneOpeningWidth (int minWidth, int maxWidth)
 {

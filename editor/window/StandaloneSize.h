@@ -22,6 +22,10 @@ int widestOnScreen (int minWidth, int maxWidth);
 // Keeps width for the next start.
 void rememberStandaloneWidth (int width);
 
+// When the standalone's window first shows, it is moved where all of it lies
+// in its display's free area, with or without a window manager.
+void fitStandaloneWindowWhenShown();
+
 // The folders the file dialogs last used, kept in the same settings file:
 // the standalone's dialogs open where they were left at the last start.
 void restoreStandaloneFolders (VORELProcessor& proc);

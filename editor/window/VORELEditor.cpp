@@ -80,6 +80,8 @@ VORELEditor::VORELEditor (VORELProcessor& p)
 
     channels.help = [this] (const juce::String& text) { setHelp (text); };
     channels.lcd = [this] (const juce::String& title, const juce::String& text) { rack.flash (title, text); };
+    channels.warning = [this] (const juce::String& text) { setWarning (text); };
+    addMouseListener (this, true);
 
     proc.onPresetLoaded = [this] { presetLoaded(); };
     proc.onVoiceChanged = [this] { voiceChanged(); };
@@ -97,9 +99,10 @@ VORELEditor::VORELEditor (VORELProcessor& p)
     // Both read before the limits below resize the editor, which the
     // standalone application would remember.
     const int widest = qx::fs::ui::widestOnScreen (minWidth, maxWidth);
-    const int width = proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone
-                          ? qx::fs::ui::standaloneOpeningWidth (minWidth, maxWidth)
-                          : std::min (pluginWidth, widest);
+    const bool standalone = proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    const int width = standalone ? qx::fs::ui::standaloneOpeningWidth (minWidth, maxWidth) : std::min (pluginWidth, widest);
+    if (standalone)
+        qx::fs::ui::fitStandaloneWindowWhenShown();
     setResizable (true, true);
     setResizeLimits (minWidth, heightFor (minWidth), widest, heightFor (widest));
     getConstrainer()->setFixedAspectRatio ((double) canvasWidth / canvasHeight);
@@ -119,6 +122,8 @@ VORELEditor::~VORELEditor()
     proc.onStatus = nullptr;
     channels.help = nullptr;
     channels.lcd = nullptr;
+    channels.warning = nullptr;
+    removeMouseListener (this);
     // An open menu or call-out box would outlive the look and feel it is
     // drawn with, and could still act on the pages.
     dismissPopups (lnf);

@@ -59,12 +59,17 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    // Every drop is taken: one without a file VOREL reads says which it reads.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    // While a file the editor takes hovers over it, it shows a drop target.
+    // While a file the editor opens hovers over it, it shows a drop target.
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     void paintOverChildren (juce::Graphics&) override;
+    // Every press and wheel turn inside the editor (it listens to all its
+    // children) is the user's next action: a shown warning ends.
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     // The status row's 4 Hz timer.
     void timerCallback() override;
 
@@ -108,8 +113,10 @@ public:
     juce::String statusText;
     juce::uint32 statusUntil = 0; // millisecond counter; 0 = no message
     bool statusFailure = false;   // the message tells of a failure
+    juce::String warningText;     // why an edit was refused; until the next action
+    juce::Time warningPress;      // the last mouse press when the warning came
+    bool audioRunning = false;    // blocks come: the live views show what they publish
     bool audioStopped = false;    // the standalone's audio device does not run
-    juce::uint32 lastBlocks = 0, blocksMovedAt = 0;
     float lastCpu = -1.0f;
     int lastVoices = -1;
     bool dropTarget = false; // a droppable file hovers over the editor
@@ -123,6 +130,8 @@ private:
     void paintCanvas (juce::Graphics&);
     void repaintStatusRow();
     void setHelp (const juce::String& text);
+    void setWarning (const juce::String& text);
+    void endWarning (const juce::MouseEvent& e);
     void presetLoaded();
     void voiceChanged();
     void fseqChanged();

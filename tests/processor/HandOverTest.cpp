@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,22 +32,114 @@ void deliverPending()
 
 } // namespace
 
-TEST (UiEvents, TheFirst255OfABurstTakeEffectAtTheNextBlock)
+TEST (UiEvents, ABurstFillsTheRingButNeverWithANoteItCannotEnd)
 {
     ProcessorRig rig;
-    for (int i = 0; i < 253; ++i)
-        rig.p().pushUiEvent (i % 2 == 0 ? 0 : 4, 60, 100); // unknown types: drained, ignored
-    rig.p().pushUiEvent (Ui::noteOn, 60 + 128, 100);      // only the low seven bits count
-    rig.p().pushUiEvent (Ui::noteOn, 64, 100);            // the 255th
+    auto& p = rig.p();
+    for (int i = 0; i < 251; ++i)
+        p.pushUiEvent (i % 2 == 0 ? 0 : 4, 60, 100); // unknown types: drained, ignored
+    p.pushUiEvent (Ui::noteOn, 60 + 128, 100);      // only the low seven bits count
+    p.pushUiEvent (Ui::noteOn, 64, 100);            // the last: two slots stay, for the note-offs
+    p.pushUiEvent (Ui::noteOn, 62, 100);            // its note-off would find no room
     for (int i = 0; i < 45; ++i)
-        rig.p().pushUiEvent (Ui::noteOn, 70 + i % 10, 100); // dropped
+        p.pushUiEvent (i % 2 == 0 ? Ui::noteOn : 0, 70 + i % 10, 100); // dropped
+    p.pushUiEvent (Ui::noteOff, 62, 100);           // never went in: nothing to end
+    p.pushUiEvent (Ui::noteOff, 64, 100);
+    p.pushUiEvent (Ui::noteOff, 60, 100);
+
+    // What waits in the ring, as the audio thread would take it.
+    std::vector<std::string> notes;
+    const int waiting = p.uiEvents.drain ([&] (const Ui& e) {
+        if (e.type == Ui::noteOn || e.type == Ui::noteOff)
+            notes.push_back ((e.type == Ui::noteOn ? "on " : "off ") + std::to_string (e.note & 127));
+    });
+    EXPECT_EQ (waiting, 255);
+    EXPECT_EQ (notes, (std::vector<std::string> { "on 60", "on 64", "off 64", "off 60" }));
+}
+
+// Whatever else fills the ring, a note-on that went in can always be ended:
+// its note-off finds the slot kept for it.
+TEST (UiEvents, EveryNoteThatWentInIsEnded)
+{
+    ProcessorRig rig;
+    auto& p = rig.p();
+    p.pushUiEvent (Ui::noteOn, 60, 100);
+    p.pushUiEvent (Ui::noteOn, 67, 100);
+    for (int i = 0; i < 300; ++i) // a drag across the keys with no block between
+    {
+        p.pushUiEvent (Ui::noteOn, 40 + i % 12, 100);
+        p.pushUiEvent (Ui::noteOff, 40 + i % 12, 100);
+    }
+    p.pushUiEvent (Ui::noteOff, 67, 100);
+    p.pushUiEvent (Ui::noteOff, 60, 100);
 
     rig.process();
-    EXPECT_TRUE (rig.p().keysDown[60].load());
-    EXPECT_TRUE (rig.p().keysDown[64].load());
-    for (int k = 70; k < 80; ++k)
-        EXPECT_FALSE (rig.p().keysDown[(size_t) k].load()) << k;
-    EXPECT_EQ (rig.p().activeVoices.load(), 2);
+    for (int k = 0; k < 128; ++k)
+        EXPECT_FALSE (p.keysDown[(size_t) k].load()) << k;
+    for (const auto& v : p.synth.engine.voices)
+        EXPECT_FALSE (v.active && v.gate) << "a note hangs: " << v.note;
+
+    // A reset ends what went before it: the note-offs that follow find
+    // nothing and take no room.
+    p.pushUiEvent (Ui::noteOn, 48, 100);
+    p.pushUiEvent (Ui::reset, 0, 100);
+    p.pushUiEvent (Ui::noteOn, 50, 100);
+    p.pushUiEvent (Ui::noteOff, 48, 100);
+    rig.process();
+    EXPECT_FALSE (p.keysDown[48].load());
+    EXPECT_TRUE (p.keysDown[50].load());
+}
+
+// Clicks made while no device runs never sound later, and a device that
+// stops ends every note: nothing plays on by itself when audio comes back.
+TEST (UiEvents, NothingWaitsAcrossTheDeviceStoppingAndStarting)
+{
+    ProcessorRig rig;
+    auto& p = rig.p();
+    p.pushUiEvent (Ui::noteOn, 60, 100);
+    rig.process();
+    ASSERT_TRUE (p.keysDown[60].load());
+
+    p.releaseResources(); // the device stops with the key held
+    EXPECT_FALSE (p.isAudioRunning());
+    for (int i = 0; i < 300; ++i)
+    {
+        p.pushUiEvent (Ui::noteOn, 40 + i % 40, 100 + i % 28);
+        p.pushUiEvent (Ui::noteOff, 40 + i % 40, 100);
+    }
+    p.pushUiEvent (Ui::noteOn, 72, 100); // and one held on
+
+    p.prepareToPlay (48000.0, 512);
+    for (int block = 0; block < 4; ++block)
+        EXPECT_EQ (peak (rig.process()), 0.0f) << block;
+    EXPECT_EQ (p.activeVoices.load(), 0);
+    EXPECT_TRUE (p.isAudioRunning());
+
+    // The held key's note-off still reaches the ring, and new notes play.
+    p.pushUiEvent (Ui::noteOff, 72, 100);
+    p.pushUiEvent (Ui::noteOff, 60, 100);
+    p.pushUiEvent (Ui::noteOn, 64, 100);
+    EXPECT_GT (rms (rig.process()), 1e-3);
+}
+
+TEST (AudioRunning, UntilTheDeviceStopsOrNoBlockCameForAWhile)
+{
+    auto p = std::make_unique<VORELProcessor>();
+    EXPECT_FALSE (p->isAudioRunning()) << "no block yet";
+
+    ProcessorRig rig;
+    EXPECT_TRUE (rig.p().isAudioRunning());
+    rig.p().lastBlockAt = juce::Time::getMillisecondCounter() - VORELProcessor::audioRestMs - 50;
+    EXPECT_FALSE (rig.p().isAudioRunning()) << "no block for longer than a block takes";
+    rig.process();
+    EXPECT_TRUE (rig.p().isAudioRunning());
+    rig.bypass();
+    rig.p().lastBlockAt = juce::Time::getMillisecondCounter() - VORELProcessor::audioRestMs - 50;
+    rig.bypass();
+    EXPECT_FALSE (rig.p().isAudioRunning()) << "bypassed, nothing plays";
+    rig.process();
+    rig.p().releaseResources();
+    EXPECT_FALSE (rig.p().isAudioRunning());
 }
 
 TEST (UiEvents, KeysHeldByMidiAndByTheStripAndResets)

@@ -98,11 +98,13 @@ void AlgoView::paintLive (juce::Graphics& g)
 
 void AlgoView::timerCallback()
 {
+    // Once audio stopped nothing sounds, whatever was published last.
+    const bool running = proc.isAudioRunning();
     std::array<float, 8> now {};
     bool moved = false;
     for (size_t i = 0; i < 8; ++i)
     {
-        now[i] = proc.opLevels[i].load (std::memory_order_relaxed);
+        now[i] = running ? proc.opLevels[i].load (std::memory_order_relaxed) : 0.0f;
         moved = moved || std::abs (now[i] - levels[i]) > levelMoved;
     }
     if (! moved)

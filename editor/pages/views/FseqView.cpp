@@ -124,7 +124,8 @@ void FseqView::timerCallback()
         liveLayer.repaint();
     }
 
-    const float p = proc.fseqPosition.load (std::memory_order_relaxed);
+    // Once audio stopped no sequence plays, wherever it was last.
+    const float p = proc.isAudioRunning() ? proc.fseqPosition.load (std::memory_order_relaxed) : -1.0f;
     if (std::abs (p - playhead) > playheadMoved)
     {
         if (playhead >= 0.0f)

@@ -48,6 +48,17 @@ void ScopeView::resized()
 
 void ScopeView::timerCallback()
 {
+    // Once audio stopped nothing sounds: the last samples it left in the
+    // ring are no output any more.
+    if (! proc.isAudioRunning())
+    {
+        levels.fill (floorDb);
+        if (! wasSilent)
+            liveLayer.repaint();
+        wasSilent = true;
+        return;
+    }
+
     // The oldest sample first; samples the audio thread overwrites while
     // they are read show up in the next frame.
     const int start = proc.scopeWritePos.load (std::memory_order_acquire);

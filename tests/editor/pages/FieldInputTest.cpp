@@ -55,7 +55,7 @@ TEST (FieldTyping, ALongListOfNamesTakesANameAUniqueBeginningOrANumber)
     {
         const char* typed;
         int expected;    // -1: unchanged
-        const char* why; // a part of the help line's reason
+        const char* why; // a part of the status row's reason
     };
     const Case cases[] {
         { "c3", 39, nullptr },   { "C#3", 40, nullptr },           { " a-1 ", 0, nullptr },
@@ -69,7 +69,7 @@ TEST (FieldTyping, ALongListOfNamesTakesANameAUniqueBeginningOrANumber)
             v.ops[0].breakPoint = 20;
             return true;
         });
-        rig.help.clear();
+        rig.warnings.clear();
         Mouse (breakPoint).doubleClick (inBox);
         ASSERT_NE (breakPoint.textEditor, nullptr);
         EXPECT_EQ (breakPoint.textEditor->getText(), "F1") << "the entry starts from the name shown";
@@ -78,13 +78,13 @@ TEST (FieldTyping, ALongListOfNamesTakesANameAUniqueBeginningOrANumber)
         EXPECT_EQ (rig.voice().ops[0].breakPoint, c.expected < 0 ? 20 : c.expected);
         if (c.why != nullptr)
         {
-            ASSERT_FALSE (rig.help.isEmpty());
-            EXPECT_TRUE (rig.help[rig.help.size() - 1].startsWith ("Break point: "));
-            EXPECT_TRUE (rig.help[rig.help.size() - 1].contains (c.why)) << rig.help[rig.help.size() - 1];
+            ASSERT_EQ (rig.warnings.size(), 1);
+            EXPECT_TRUE (rig.warnings[0].startsWith ("Break point: "));
+            EXPECT_TRUE (rig.warnings[0].contains (c.why)) << rig.warnings[0];
         }
         else
         {
-            EXPECT_TRUE (rig.help.isEmpty()) << rig.help[0];
+            EXPECT_TRUE (rig.warnings.isEmpty()) << rig.warnings[0];
         }
     }
 }

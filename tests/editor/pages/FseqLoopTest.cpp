@@ -1,4 +1,6 @@
 #include "views/ViewRig.h"
+#include "editor/support/ContextHost.h"
+#include "editor/support/GestureLog.h"
 #include "editor/support/Mouse.h"
 #include "editor/pages/LoopPointBox.h"
 #include "editor/pages/views/FseqView.h"
@@ -117,6 +119,63 @@ TEST (FseqLoop, BoxesAndDisplayAgreeWithTheEngine)
         EXPECT_EQ (startBox.valueText(), c.startText);
         EXPECT_EQ (endBox.valueText(), c.endText);
     }
+}
+
+// With Loop at From Fseq the sequence's own loop plays, not the points: the
+// boxes show that loop, dimmed, take no drag, wheel or reset, and say on
+// hover how to move it; in One-way or Round they edit the points again.
+TEST (FseqLoop, InFromFseqTheLoopBoxesOnlyShowTheSequencesLoop)
+{
+    ViewRig rig;
+    prepareSequence (rig);
+    rig.set ("fseq_loop", 0.0f);
+    rig.set ("fseq_lp_start", 3.0f);
+    rig.set ("fseq_lp_end", 7.0f);
+    ContextHost host;
+    host.setSize (400, 100);
+    LoopPointBox startBox (rig.p(), false, "Loop start"), endBox (rig.p(), true, "Loop end");
+    for (auto* box : { &startBox, &endBox })
+    {
+        host.addAndMakeVisible (*box);
+        box->setBounds (box == &startBox ? 10 : 200, 10, 150, 40);
+    }
+    GestureLog start (rig.p(), "fseq_lp_start"), end (rig.p(), "fseq_lp_end"), mode (rig.p(), "fseq_loop");
+
+    for (auto* box : { &startBox, &endBox })
+    {
+        Mouse mouse (*box);
+        mouse.enter();
+        mouse.down ({ 40, 30 });
+        mouse.dragBy (0, -40);
+        mouse.up();
+        mouse.wheel (2 * qx::fs::ui::WheelSteps::notch);
+        mouse.doubleClick ({ 40, 30 });
+    }
+    EXPECT_EQ (start.take() + end.take() + mode.take(), "");
+    EXPECT_EQ (rig.value ("fseq_lp_start"), 3.0f);
+    EXPECT_EQ (rig.value ("fseq_lp_end"), 7.0f);
+    EXPECT_EQ (rig.value ("fseq_loop"), 0.0f);
+    EXPECT_TRUE (host.lcd.isEmpty()) << host.lcd.joinIntoString (", ");
+    EXPECT_EQ (startBox.valueText(), "10 (Fseq)");
+    EXPECT_EQ (endBox.valueText(), "30 (Fseq)");
+    EXPECT_TRUE (host.help[0].startsWith ("Loop start: the Fseq's own loop plays (Loop is From Fseq)")) << host.help[0];
+
+    const auto image = render (host);
+    savePicture (image, "loop_boxes_from_fseq", "pages");
+    int green = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            green += image.getPixelAt (x, y).getGreen() > 150 && image.getPixelAt (x, y).getBlue() < 120 ? 1 : 0;
+    EXPECT_EQ (green, 0) << "a value drawn as editable";
+
+    rig.set ("fseq_loop", 2.0f);
+    Mouse mouse (startBox);
+    mouse.down ({ 40, 30 });
+    mouse.dragBy (0, -8);
+    mouse.up();
+    EXPECT_EQ (rig.value ("fseq_lp_start"), 5.0f);
+    EXPECT_EQ (start.take(), "BVE");
+    EXPECT_EQ (startBox.valueText(), "5");
 }
 
 // Loading most presets leaves the loop points at 0 and 0. Turning the Loop

@@ -1,5 +1,6 @@
 #include "PerformPageControls.h"
 #include "PresetRig.h"
+#include "editor/support/AudioRuns.h"
 #include "editor/support/EditorUnderTest.h"
 #include "editor/widgets/ParamBox.h"
 #include "editor/pages/views/FseqView.h"
@@ -90,11 +91,13 @@ TEST (PlayPage, OperatorCardsShowFormFrequencyAndTwoMeters)
         rig.p().opLevels[i].store (levels[i]);
         rig.p().opLevels[i + 8].store (levels[i]);
     }
+    audioRuns (rig.p());
     page.timerCallback();
     EXPECT_FLOAT_EQ (page.meters[1], levels[1]);
 
     // A move of less than a pixel is not worth a repaint.
     rig.p().opLevels[0].store (0.998f);
+    audioRuns (rig.p());
     page.timerCallback();
     EXPECT_FLOAT_EQ (page.meters[0], 1.0f);
 
@@ -137,6 +140,7 @@ TEST (PlayPage, MetersEmptyWhenTheSoundEnds)
         counter.count = 0;
         rig.p().opLevels[4].store (level);
         rig.p().opLevels[12].store (level);
+        audioRuns (rig.p());
         page.timerCallback();
         return counter.count > 0;
     };
@@ -154,6 +158,7 @@ TEST (PlayPage, MetersEmptyWhenTheSoundEnds)
     page.setCachedComponentImage (nullptr); // paints again
     EXPECT_GE (meterColumns (render (page), page.cardAreas[4], 18, qx::fs::ui::col::green), 1);
     rig.p().opLevels[4].store (0.0f);
+    audioRuns (rig.p());
     page.timerCallback();
     EXPECT_EQ (meterColumns (render (page), page.cardAreas[4], 18, qx::fs::ui::col::green), 0);
 }

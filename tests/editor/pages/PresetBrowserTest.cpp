@@ -1,4 +1,6 @@
 #include "PresetRig.h"
+#include "editor/support/EditorUnderTest.h"
+#include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +222,95 @@ TEST (PresetBrowser, TheListKeepsTheCurrentPresetInView)
         EXPECT_EQ (rig.page->presetList.getSelectedRow(), program);
         EXPECT_TRUE (rowInView (*rig.page, program)) << program;
     }
+}
+
+// An editor that opens on an instance whose current preset lies far down
+// the list (a restart restores it) shows it, selected and in view.
+TEST (PresetBrowser, AnEditorOpensWithTheCurrentPresetInView)
+{
+    EditorUnderTest t;
+    const int last = t.p().getNumPrograms() - 1;
+    t.close();
+    t.p().setCurrentProgram (last);
+    juce::MemoryBlock state;
+    t.p().getStateInformation (state);
+
+    t.processor = std::make_unique<VORELProcessor>();
+    t.p().setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessages (50);
+    ASSERT_EQ (t.p().getCurrentProgram(), last);
+    t.open();
+    auto& page = t.e().playPage;
+    EXPECT_EQ (page.presetList.getSelectedRow(), last);
+    EXPECT_TRUE (rowInView (page, last));
+}
+
+// The search box hands the keys that mean the list on to it: Return loads
+// the first match, Down goes into the list, onto the current preset's row,
+// or loads the first row where the search hides the current one.
+TEST (PresetBrowser, ReturnInTheSearchLoadsTheFirstMatchAndDownGoesIntoTheList)
+{
+    PlayPageRig rig;
+    auto& search = rig.page->search;
+    const auto typeSearch = [&] (const juce::String& text) {
+        search.setText (text, false);
+        rig.page->rebuild();
+    };
+
+    typeSearch ("choir");
+    ASSERT_GE (rig.page->rows.size(), 1u);
+    EXPECT_TRUE (search.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    pumpMessages();
+    EXPECT_EQ (rig.p().getCurrentProgram(), rig.page->rows[0]);
+    EXPECT_EQ (rig.page->presetList.getSelectedRow(), 0);
+
+    const int loads = rig.loads;
+    EXPECT_TRUE (search.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (rig.loads, loads) << "the current preset is listed: Down only goes to it";
+    rig.page->presetList.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (rig.p().getCurrentProgram(), rig.page->rows[1]) << "Down in the list goes on to High Choir";
+
+    typeSearch ("bass");
+    ASSERT_GE (rig.page->rows.size(), 1u);
+    ASSERT_LT (rig.page->presetList.getSelectedRow(), 0);
+    EXPECT_TRUE (search.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (rig.p().getCurrentProgram(), rig.page->rows[0]);
+    EXPECT_EQ (rig.page->presetList.getSelectedRow(), 0);
+
+    // Nothing listed: neither key loads anything.
+    typeSearch ("zzz");
+    const int before = rig.p().getCurrentProgram();
+    search.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    search.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    pumpMessages();
+    EXPECT_EQ (rig.p().getCurrentProgram(), before);
+
+    // Down in a text field otherwise moves its caret: with Shift it still does.
+    typeSearch ("vo");
+    search.moveCaretToTop (false);
+    EXPECT_TRUE (search.keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (search.getHighlightedRegion().getLength(), 2);
+}
+
+// On the window, the focus itself moves: Down in the search box and the
+// arrows then move through the list.
+TEST (PresetBrowser, DownInTheSearchMovesTheKeyboardFocusIntoTheList)
+{
+    SKIP_UNLESS_X_DESKTOP();
+    PlayPageRig rig;
+    auto& window = rig.editor->host;
+    window.addToDesktop (0);
+    window.setVisible (true);
+    pumpMessages (50);
+    rig.page->search.grabKeyboardFocus();
+    pumpMessages (50);
+    ASSERT_TRUE (rig.page->search.hasKeyboardFocus (false)) << "the window got no focus";
+    auto* peer = window.getPeer();
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_TRUE (rig.page->presetList.hasKeyboardFocus (true));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (rig.p().getCurrentProgram(), 1);
+    window.removeFromDesktop();
 }
 
 TEST (PresetBrowser, AnEmptyUserListShowsNothingAndTheArrowsDoNothing)

@@ -15,8 +15,8 @@
 
 // A prepared processor with one voice page on it, placed as the editor
 // places its pages (1600 x 720, the editor's look and feel) and refreshed on
-// every voice change as the editor refreshes the visible page. The help and
-// LCD channels are caught while the rig lives.
+// every voice change as the editor refreshes the visible page. The help,
+// LCD and warning channels are caught while the rig lives.
 
 namespace vorel::test
 {
@@ -108,6 +108,7 @@ struct PageRig : ViewRig
     ContextHost host;
     juce::StringArray& help = host.help;
     juce::StringArray& lcd = host.lcd;
+    juce::StringArray& warnings = host.warnings;
     int announced = 0;
 };
 

@@ -161,6 +161,46 @@ TEST (RackKnobs, DataEntryModeStepsInsteadOfMovingParameters)
     EXPECT_NEAR (rig.volumeTurnedFromHalf (-22), 0.6f, 1.0e-5f);
 }
 
+// The panel's knobs take the wheel as the page knobs do: a notch moves a
+// parameter by one unit of its text, in a gesture of its own, and turns a
+// data knob by one step.
+TEST (RackKnobs, TheWheelTurnsAKnobByOneUnitOfItsTextAndADataKnobByOneStep)
+{
+    constexpr float notch = 50.0f / 256.0f;
+    RackRig rig;
+    auto* volume = rig.p().apvts.getParameter ("volume");
+    volume->setValueNotifyingHost (76.0f / 127.0f);
+    GestureLog host (rig.p(), "volume");
+    rig.mouse.downAt = rig.at (rig.knob ("volume"));
+    juce::StringArray texts;
+    for (const float dy : { notch, notch, notch, -notch, 3 * notch })
+    {
+        rig.mouse.wheel (dy);
+        texts.add (volume->getCurrentValueAsText());
+    }
+    EXPECT_EQ (texts, juce::StringArray ({ "77", "78", "79", "78", "81" }));
+    EXPECT_EQ (host.take(), "BVEBVEBVEBVEBVE");
+    EXPECT_EQ (rig.rack->flashText, "VOLUME" + juce::String::repeatedString (" ", 16) + "81");
+
+    auto* attack = rig.p().apvts.getParameter ("attack");
+    rig.mouse.downAt = rig.at (rig.knob ("k1"));
+    rig.mouse.wheel (-notch);
+    EXPECT_EQ (attack->getCurrentValueAsText(), "-1");
+
+    // Away from the knobs the wheel does nothing.
+    rig.mouse.downAt = rig.at (rig.button ("play"));
+    rig.mouse.wheel (notch);
+    EXPECT_EQ (volume->getCurrentValueAsText(), "81");
+    EXPECT_EQ (host.take(), "");
+
+    rig.rack->knobMode = true;
+    rig.mouse.downAt = rig.at (rig.knob ("k2"));
+    rig.mouse.wheel (notch);
+    rig.mouse.wheel (-2 * notch);
+    EXPECT_EQ (rig.steps, (std::vector<std::pair<int, int>> { { 1, 1 }, { 1, -2 } }));
+    EXPECT_EQ (attack->getCurrentValueAsText(), "-1");
+}
+
 TEST (RackKnobs, ABigKnobWithoutACounterIgnoresDataDrags)
 {
     RackRig rig;

@@ -11,8 +11,8 @@
 
 // A processor holding the default voice, and an off-screen host component in
 // the editor's look and feel that widgets are placed on (their menus open
-// inside it). The help and LCD channels are caught while the rig lives, and
-// the processor's voice announcements counted.
+// inside it). The help, LCD and warning channels are caught while the rig
+// lives, and the processor's voice announcements counted.
 
 namespace vorel::test
 {
@@ -51,6 +51,7 @@ struct EditorRig
     ContextHost host;
     juce::StringArray& help = host.help;
     juce::StringArray& lcd = host.lcd;
+    juce::StringArray& warnings = host.warnings;
     int announced = 0;
 };
 

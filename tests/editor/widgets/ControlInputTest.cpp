@@ -2,6 +2,8 @@
 #include "editor/support/FieldRows.h"
 #include "editor/support/GestureLog.h"
 #include "editor/support/Mouse.h"
+#include "editor/support/WindowMouse.h"
+#include "support/XDesktop.h"
 #include "editor/widgets/NumField.h"
 #include "editor/widgets/ParamBox.h"
 #include "editor/widgets/ParamKnob.h"
@@ -115,6 +117,45 @@ TEST (Wheel, OneNotchIsOneStepOnEveryKindOfControl)
     }
 }
 
+// A continuous value moves by one unit of the text it shows per notch, from
+// the unit shown, whatever the value between units a drag left.
+TEST (Wheel, ANotchMovesAContinuousValueByOneUnitOfItsText)
+{
+    struct Case
+    {
+        const char* id;
+        float start; // in the parameter's own units
+        std::vector<float> notches;
+        std::vector<const char*> texts;
+    };
+    const Case cases[] {
+        { "volume", 76.0f / 127.0f, { 1, 1, 1, 1, 1, 1 }, { "77", "78", "79", "80", "81", "82" } },
+        { "volume", 0.6f, { 1, -1 }, { "77", "76" } }, // 76.2 reads 76
+        { "volume", 126.0f / 127.0f, { 1, 1 }, { "127", "127" } },
+        { "pan", 0.0f, { 1, 1, -3 }, { "R1", "R2", "L1" } },
+        { "ins_amount", 0.5f, { -1, -1 }, { "63", "62" } },
+        { "eq_low", 0.0f, { 1, 1, -3 }, { "+0.1 dB", "+0.2 dB", "-0.1 dB" } },
+        { "output", -3.04f, { 1, 1 }, { "-2.9 dB", "-2.8 dB" } },
+        { "fseq_speed", 123.4f, { 1, 1, -2 }, { "124 %", "125 %", "123 %" } },
+    };
+    ControlRig rig;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " from " + juce::String (c.start));
+        rig.p().setValue (c.id, c.start);
+        ParamKnob knob (rig.p(), c.id, c.id, {});
+        rig.place (knob, { 20, 20, 80, 110 });
+        Mouse mouse (knob);
+        std::vector<std::string> texts;
+        for (const float n : c.notches)
+        {
+            mouse.wheel (n * linuxNotch);
+            texts.push_back (knob.param->getCurrentValueAsText().toStdString());
+        }
+        EXPECT_EQ (texts, std::vector<std::string> (c.texts.begin(), c.texts.end()));
+    }
+}
+
 TEST (Wheel, EachStepOnAParameterIsOneGesture)
 {
     ControlRig rig;
@@ -130,7 +171,7 @@ TEST (Wheel, EachStepOnAParameterIsOneGesture)
     EXPECT_EQ (rig.raw ("attack"), 2.0f);
 }
 
-TEST (MenuPress, CtrlClickAndALongPressOpenWhatTheRightButtonOpens)
+TEST (MenuPress, CtrlClickOpensWhatTheRightButtonOpens)
 {
     SKIP_UNLESS_MENUS_CAN_SHOW();
     ControlRig rig;
@@ -145,43 +186,86 @@ TEST (MenuPress, CtrlClickAndALongPressOpenWhatTheRightButtonOpens)
         MenuProbe::dismiss();
     }
 
-    // Held still for longer than a press: the same menu, and no drag after it.
-    rig.p().editVoiceWith ([] (qx::fs::VoiceData& v) {
-        v.ops[0].coarse = 5;
-        return true;
-    });
-    Mouse mouse (*coarse);
-    mouse.down (inBox);
-    ASSERT_TRUE (waitForMenu (rig.host));
-    EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset (1)", false } }));
-    mouse.dragBy (0, -40);
-    mouse.up();
-    EXPECT_EQ (rig.voice().ops[0].coarse, 5) << "the long press went on as a drag";
-    MenuProbe::choose (rig.host, 0);
-    EXPECT_EQ (rig.voice().ops[0].coarse, 1);
-
-    // A press that moves is a drag, not a long press.
-    mouse.down (inBox);
-    mouse.dragBy (0, -12);
-    EXPECT_FALSE (waitForMenu (rig.host));
-    mouse.up();
-    EXPECT_EQ (rig.voice().ops[0].coarse, 2);
-
     auto knob = std::make_unique<ParamKnob> (rig.p(), "attack", "Attack", "");
     rig.place (*knob, { 150, 20, 80, 110 });
     GestureLog host (rig.p(), "attack");
-    const juce::Point<float> onKnob { 40.0f, 40.0f };
-    Mouse (*knob).click (onKnob, Mouse::left | Mouse::ctrl);
+    Mouse (*knob).click ({ 40.0f, 40.0f }, Mouse::left | Mouse::ctrl);
     EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset to default", false } }));
     MenuProbe::dismiss();
     EXPECT_EQ (host.take(), "") << "a menu press is no drag";
+}
 
-    Mouse held (*knob);
-    held.down (onKnob);
-    ASSERT_TRUE (waitForMenu (rig.host));
-    EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset to default", false } }));
-    held.dragBy (0, -60);
-    held.up();
-    EXPECT_EQ (rig.raw ("attack"), 0.0f);
-    EXPECT_EQ (host.take(), "BE") << "the drag's gesture ends when the menu opens";
+// A mouse held still is only a player pausing before the drag; a finger or
+// a pen held still (a touch screen has no right button) opens the menu, and
+// the rest of that press is no drag.
+TEST (MenuPress, ALongPressOpensTheMenuForAPenButNotForAMouse)
+{
+    SKIP_UNLESS_X_DESKTOP();
+    ControlRig rig;
+    rig.host.addToDesktop (0);
+    rig.host.setVisible (true);
+    auto coarse = std::make_unique<NumField> (rig.p(), coarseRow(), false);
+    rig.place (*coarse, { 20, 20, 90, 36 });
+    auto knob = std::make_unique<ParamKnob> (rig.p(), "attack", "Attack", "");
+    rig.place (*knob, { 150, 20, 80, 110 });
+    GestureLog host (rig.p(), "attack");
+    const auto setCoarse = [&] (int v) {
+        rig.p().editVoiceWith ([v] (qx::fs::VoiceData& voice) {
+            voice.ops[0].coarse = v;
+            return true;
+        });
+    };
+
+    using Source = juce::MouseInputSource::InputSourceType;
+    {
+        WindowMouse mouse (rig.host, Source::mouse);
+        setCoarse (5);
+        mouse.down (mouse.centreOf (*coarse));
+        EXPECT_FALSE (waitForMenu (rig.host)) << "a mouse held still opened the menu";
+        mouse.moveTo (mouse.last + juce::Point<float> (0.0f, -40.0f));
+        mouse.up();
+        EXPECT_EQ (rig.voice().ops[0].coarse, 9) << "the pause lost the drag";
+
+        mouse.down (mouse.centreOf (*knob));
+        EXPECT_FALSE (waitForMenu (rig.host));
+        mouse.moveTo (mouse.last + juce::Point<float> (0.0f, -60.0f));
+        mouse.up();
+        EXPECT_EQ (rig.raw ("attack"), 32.0f);
+        EXPECT_EQ (host.take(), "BVE");
+        rig.p().setValue ("attack", 0.0f);
+        host.take();
+    }
+
+    // The framework on Linux hands over no touch at all, and a pen's first
+    // event only makes its source: the pen stands for both here.
+    {
+        WindowMouse finger (rig.host, Source::pen);
+        finger.send ({ 1.0f, 1.0f }, 0);
+        setCoarse (5);
+        finger.down (finger.centreOf (*coarse));
+        ASSERT_TRUE (waitForMenu (rig.host));
+        EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset (1)", false } }));
+        finger.moveTo (finger.last + juce::Point<float> (0.0f, -40.0f));
+        finger.up();
+        EXPECT_EQ (rig.voice().ops[0].coarse, 5) << "the long press went on as a drag";
+        MenuProbe::choose (rig.host, 0);
+        EXPECT_EQ (rig.voice().ops[0].coarse, 1);
+
+        // A press that moves is a drag, not a long press.
+        finger.down (finger.centreOf (*coarse));
+        finger.moveTo (finger.last + juce::Point<float> (0.0f, -12.0f));
+        EXPECT_FALSE (waitForMenu (rig.host));
+        finger.up();
+        EXPECT_EQ (rig.voice().ops[0].coarse, 2);
+
+        finger.down (finger.centreOf (*knob));
+        ASSERT_TRUE (waitForMenu (rig.host));
+        EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset to default", false } }));
+        finger.moveTo (finger.last + juce::Point<float> (0.0f, -60.0f));
+        finger.up();
+        EXPECT_EQ (rig.raw ("attack"), 0.0f);
+        EXPECT_EQ (host.take(), "BE") << "the drag's gesture ends when the menu opens";
+        MenuProbe::dismiss();
+    }
+    rig.host.removeFromDesktop();
 }

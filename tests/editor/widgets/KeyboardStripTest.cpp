@@ -158,6 +158,65 @@ TEST (KeyboardStrip, AKeyHeldLightsWithNoAudioRunning)
     EXPECT_EQ (whiteAt (17), juce::Colour (0xffd9dcd6));
 }
 
+// Clicking away at the strip with no audio running (no device, or the
+// device set to none) fills the event ring; when audio starts, no note
+// plays by itself, whether the device was never started or stopped.
+TEST (KeyboardStrip, ThreeHundredClicksWithNoAudioThenAudioIsSilence)
+{
+    for (const bool ranBefore : { false, true })
+    {
+        SCOPED_TRACE (ranBefore ? "the device stopped" : "no device yet");
+        auto p = std::make_unique<VORELProcessor>();
+        p->loadPresetData (qx::fs::Preset {});
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        if (ranBefore)
+        {
+            p->prepareToPlay (48000.0, 512);
+            p->processBlock (block, midi);
+            p->releaseResources();
+        }
+
+        KeyboardStrip strip (*p);
+        strip.setSize (1600, 58);
+        Mouse mouse (strip);
+        for (int i = 0; i < 300; ++i)
+            mouse.click (StripRig::white (i % 36, 10.0f + (float) (i % 40)));
+        mouse.down (StripRig::white (20)); // the last one still held...
+
+        p->prepareToPlay (48000.0, 512);
+        for (int i = 0; i < 8; ++i)
+        {
+            block.clear();
+            p->processBlock (block, midi);
+            EXPECT_EQ (peak (block), 0.0f) << "block " << i;
+        }
+        mouse.up(); // ...and let go once audio runs
+        block.clear();
+        p->processBlock (block, midi);
+        EXPECT_EQ (peak (block), 0.0f);
+        EXPECT_EQ (p->activeVoices.load(), 0);
+    }
+}
+
+// A host that stops sending blocks without stopping the device: the clicks
+// that waited all reach the engine when blocks come again, every note-on
+// with its note-off, so none sounds on.
+TEST (KeyboardStrip, ThreeHundredClicksWithoutBlocksLeaveNoNoteHanging)
+{
+    StripRig s;
+    s.rig.p().setCurrentProgram (4); // Vowel Choir: a note held sustains
+    s.rig.process();
+    Mouse mouse (s.strip);
+    for (int i = 0; i < 300; ++i)
+        mouse.click (StripRig::white (i % 36));
+    s.rig.process();
+    for (int i = 0; i < 2000 && s.rig.p().activeVoices.load() > 0; ++i) // any release tails
+        s.rig.process();
+    EXPECT_EQ (s.rig.p().activeVoices.load(), 0) << "a note hangs";
+    EXPECT_EQ (peak (s.rig.process()), 0.0f);
+}
+
 TEST (KeyboardStrip, HelpAndAKeyHeldWhenTheStripGoes)
 {
     ProcessorRig rig;

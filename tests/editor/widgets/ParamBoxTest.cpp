@@ -162,7 +162,9 @@ TEST (ParamBox, ANumberIsDraggedAsOneGestureAndResetByADoubleClick)
     EXPECT_TRUE (rig.lcd.isEmpty()) << "a reset flashes nothing";
 }
 
-TEST (ParamBox, AContinuousParameterMovesAHundredthOfItsRangePerStep)
+// A drag steps a continuous value by a hundredth of its range; the wheel by
+// one unit of the text it shows (Volume 0.75 reads 95).
+TEST (ParamBox, AContinuousParameterDragsAHundredthOfItsRangeAndWheelsAUnitOfItsText)
 {
     BoxRig rig;
     auto box = rig.box ("volume", "Volume");
@@ -171,11 +173,13 @@ TEST (ParamBox, AContinuousParameterMovesAHundredthOfItsRangePerStep)
     ASSERT_FLOAT_EQ (rig.raw ("volume"), 0.75f);
 
     mouse.wheel (0.1f);
-    EXPECT_NEAR (rig.raw ("volume"), 0.76f, 1e-5);
+    EXPECT_NEAR (rig.raw ("volume"), 96.0f / 127.0f, 1e-5);
     mouse.wheel (-0.1f);
     mouse.wheel (-0.1f);
-    EXPECT_NEAR (rig.raw ("volume"), 0.74f, 1e-5);
+    EXPECT_NEAR (rig.raw ("volume"), 94.0f / 127.0f, 1e-5);
     EXPECT_EQ (host.take(), "BVEBVEBVE");
+    rig.p().setValue ("volume", 0.74f);
+    host.take();
 
     mouse.down (inBox);
     mouse.dragBy (0, -40);
@@ -187,10 +191,10 @@ TEST (ParamBox, AContinuousParameterMovesAHundredthOfItsRangePerStep)
     mouse.up();
     EXPECT_EQ (host.take(), "BVVVE");
 
-    // In dB too: a hundredth of -24 to +6 is 0.3 dB.
+    // In dB the text shows tenths.
     auto output = rig.box ("output", "Output");
     Mouse (*output).wheel (-0.1f);
-    EXPECT_NEAR (rig.raw ("output"), -0.3f, 1e-4);
+    EXPECT_NEAR (rig.raw ("output"), -0.1f, 1e-4);
 }
 
 TEST (ParamBox, FollowsChangesMadeElsewhereWithoutAGesture)

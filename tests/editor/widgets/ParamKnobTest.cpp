@@ -81,7 +81,7 @@ TEST (ParamKnob, SweepsTheRangeIn240PixelsUpOr480Right)
     EXPECT_EQ (rig.lcd[rig.lcd.size() - 1], "Attack=-48");
 }
 
-TEST (ParamKnob, TheWheelStepsOneValueOrAHundredthOfTheRange)
+TEST (ParamKnob, TheWheelStepsOneValueOrOneUnitOfTheText)
 {
     KnobRig rig;
     auto attack = rig.knob ("attack", "Attack");
@@ -97,9 +97,10 @@ TEST (ParamKnob, TheWheelStepsOneValueOrAHundredthOfTheRange)
     EXPECT_EQ (host.take(), "BVEBVEBVE");
     EXPECT_EQ (rig.lcd[rig.lcd.size() - 1], "Attack=-1");
 
-    // A notched event of two and a half notches (a fast turn) is three.
+    // A notched event of two and a half notches (a fast turn) is three,
+    // each a unit of the text: Volume from 95 to 98.
     Mouse (*volume).wheel (0.5f);
-    EXPECT_NEAR (rig.raw ("volume"), 0.78f, 1e-5);
+    EXPECT_EQ (volume->param->getCurrentValueAsText(), "98");
 }
 
 TEST (ParamKnob, ADoubleClickOrTheMenuResetsWithoutAFlash)

@@ -1,3 +1,4 @@
+#include "editor/support/AudioRuns.h"
 #include "editor/support/EditorUnderTest.h"
 #include "editor/support/Mouse.h"
 #include "support/TestSequences.h"
@@ -399,6 +400,7 @@ TEST_F (Commands, LcdLineTwoShowsTheStateOfEachPage)
         e().operatorPage.selectedOp = c.op;
         e().operatorPage.showUnvoiced = c.unvoiced;
         p().soloMode = c.solo;
+        vorel::test::audioRuns (p()); // the voice count is live only while audio runs
         EXPECT_EQ (e().rack.lcdLine2(), juce::String (c.line));
     }
 
@@ -406,11 +408,13 @@ TEST_F (Commands, LcdLineTwoShowsTheStateOfEachPage)
     p().soloMode = 0;
     e().showPage (0);
     p().setFseq (vorel::test::testSequence ("Vowels aeiou", 265), {});
+    vorel::test::audioRuns (p());
     EXPECT_EQ (e().rack.lcdLine2(), "ALG12 FB7 VOWELS A  3V");
     e().showPage (4);
     EXPECT_EQ (e().rack.lcdLine2(), "FSEQ VOWELS AEI 265");
     p().setValue ("fseq", 0.0f);
     e().showPage (0);
+    vorel::test::audioRuns (p());
     EXPECT_EQ (e().rack.lcdLine2(), "ALG12 FB7           3V");
     p().setFseq (qx::fs::FseqData(), {});
     e().showPage (4);

@@ -1,11 +1,14 @@
 #include "editor/support/EditorUnderTest.h"
+#include "editor/panel/Assets.h"
 #include "editor/widgets/ParamKnob.h"
+#include "editor/support/XDoTool.h"
 #include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
 
 using vorel::test::EditorUnderTest;
 using vorel::test::pumpMessages;
+using vorel::test::xdotool;
 
 // The wheel as the X server delivers it: the editor in a window on the
 // display, the pointer moved onto a control and the wheel turned by xdotool,
@@ -14,20 +17,10 @@ using vorel::test::pumpMessages;
 namespace
 {
 
-bool xdotool (const juce::String& args)
+// Turns the wheel over a point of the screen by notches (positive: up), one
+// click of the wheel's buttons each, and lets the events arrive.
+void turnWheelAt (juce::Point<int> at, int notches)
 {
-    juce::ChildProcess process;
-    if (! process.start ("xdotool " + args))
-        return false;
-    process.waitForProcessToFinish (5000);
-    return process.getExitCode() == 0;
-}
-
-// Turns the wheel over the middle of c by notches (positive: up), one click
-// of the wheel's buttons each, and lets the events arrive.
-void turnWheel (juce::Component& c, int notches)
-{
-    const auto at = c.getScreenBounds().getCentre();
     ASSERT_TRUE (xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y)));
     pumpMessages (60);
     for (int i = 0; i < std::abs (notches); ++i)
@@ -38,15 +31,17 @@ void turnWheel (juce::Component& c, int notches)
     pumpMessages (100);
 }
 
+// The same over the middle of c.
+void turnWheel (juce::Component& c, int notches)
+{
+    turnWheelAt (c.getScreenBounds().getCentre(), notches);
+}
+
 } // namespace
 
 TEST (RealWindow, AWheelNotchMovesAFieldAndAKnobByExactlyOneStep)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("VOREL_REAL_POINTER", {}) != "1")
-        GTEST_SKIP() << "moves the display's pointer: ctest runs it alone (RealWindow.WheelNotchesFromTheXServer)";
-    SKIP_UNLESS_X_DESKTOP();
-    if (! juce::File ("/usr/bin/xdotool").existsAsFile() && ! xdotool ("version"))
-        GTEST_SKIP() << "xdotool is not installed";
+    SKIP_UNLESS_REAL_POINTER();
 
     EditorUnderTest t;
     auto& e = t.e();
@@ -88,6 +83,35 @@ TEST (RealWindow, AWheelNotchMovesAFieldAndAKnobByExactlyOneStep)
     EXPECT_EQ (attack(), 1.0f);
     turnWheel (*knob, -2);
     EXPECT_EQ (attack(), -1.0f);
+
+    // A continuous knob moves by one unit of its text per notch: Volume on
+    // the Effects page, then the front panel's small knob.
+    e.showPage (6);
+    pumpMessages (50);
+    qx::fs::ui::ParamKnob* volumeKnob = nullptr;
+    for (auto* child : e.effectsPage.getChildren())
+        if (auto* k = dynamic_cast<qx::fs::ui::ParamKnob*> (child); k != nullptr && k->paramId == "volume")
+            volumeKnob = k;
+    ASSERT_NE (volumeKnob, nullptr);
+    auto* volume = t.p().apvts.getParameter ("volume");
+    volume->setValueNotifyingHost (76.0f / 127.0f);
+    juce::StringArray texts;
+    for (const int notches : { 1, 1, 1, 1, 1, -2 })
+    {
+        turnWheel (*volumeKnob, notches);
+        texts.add (volume->getCurrentValueAsText());
+    }
+    EXPECT_EQ (texts, juce::StringArray ({ "77", "78", "79", "80", "81", "79" }));
+
+    const auto& a = qx::fs::ui::Assets::get();
+    for (const auto& panelKnob : e.rack.knobs)
+        if (panelKnob.id == "volume")
+        {
+            const float k = (float) e.rack.getWidth() * a.pxmm / (float) a.width;
+            const juce::Point<float> onRack ((panelKnob.x - a.x0) * k, (panelKnob.y - a.y0) * a.cosT * k);
+            turnWheelAt (e.rack.localPointToGlobal (onRack).roundToInt(), 2);
+        }
+    EXPECT_EQ (volume->getCurrentValueAsText(), "81") << "the front panel's knob";
 
     e.removeFromDesktop();
 }

@@ -186,6 +186,9 @@ TEST (Snapshot, HookSetsTheEditorUpAndWritesItsPictureLater)
         HookEnvironment env (Values { { "VOREL_SNAPSHOT", "op.png" }, { "VOREL_PAGE", "2" }, { "VOREL_OP", "6" },
                                { "VOREL_UNVOICED", "1" }, { "VOREL_PRESET", "3" }, { "VOREL_KEYS", "1" } });
         operatorPage = std::make_unique<EditorUnderTest>();
+        // Audio runs when the hook plays its chord, as in the standalone:
+        // keys clicked before the device starts never sound.
+        operatorPage->p().prepareToPlay (48000.0, 512);
     }
     {
         HookEnvironment env (Values { { "VOREL_SNAPSHOT", folder.dir.getChildFile ("clamped.png").getFullPathName().toStdString() },
@@ -221,7 +224,6 @@ TEST (Snapshot, HookSetsTheEditorUpAndWritesItsPictureLater)
 
     // The chord is held until something releases it.
     auto& p = operatorPage->p();
-    p.prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer none;
     p.processBlock (block, none);

@@ -1,10 +1,14 @@
 #include "editor/support/Imports.h"
+#include "editor/support/Mouse.h"
+#include "editor/support/AudioRuns.h"
 #include "editor/support/EditorUnderTest.h"
 #include "editor/support/Pictures.h"
+#include "editor/support/WindowMouse.h"
 #include "processor/SysexImport.h"
 #include "editor/widgets/Channels.h"
 #include "editor/window/FileDrop.h"
 #include "support/SyxFixtures.h"
+#include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -158,10 +162,7 @@ TEST (StatusStandalone, NoAudioOutputIsNamedUntilBlocksRun)
     ASSERT_EQ (t.p().wrapperType, juce::AudioProcessor::wrapperType_Standalone);
 
     e.timerCallback();
-    EXPECT_FALSE (e.audioStopped) << "not before a second without blocks";
-    e.blocksMovedAt -= 1500;
-    e.timerCallback();
-    EXPECT_TRUE (e.audioStopped);
+    EXPECT_TRUE (e.audioStopped) << "no block has come";
     EXPECT_EQ (leftTextColour (e), 'a');
     EXPECT_EQ (VORELEditor::noAudioText(), "No audio output: open Options > Audio/MIDI Settings");
     vorel::test::savePicture (e.createComponentSnapshot (e.getLocalBounds()), "standalone_no_audio", "window");
@@ -173,20 +174,23 @@ TEST (StatusStandalone, NoAudioOutputIsNamedUntilBlocksRun)
     e.timerCallback();
     EXPECT_EQ (leftTextColour (e), 'a');
 
-    // A device that starts makes it go.
-    t.p().blocksRendered += 3;
+    // A device that starts makes it go; one that stops brings it back.
+    vorel::test::audioRuns (t.p());
     e.timerCallback();
     EXPECT_FALSE (e.audioStopped);
     EXPECT_NE (leftTextColour (e), 'a');
+    vorel::test::audioPaused (t.p());
+    e.timerCallback();
+    EXPECT_TRUE (e.audioStopped);
 }
 
 TEST (StatusPlugin, AHostThatPausesProcessingIsNoMissingDevice)
 {
     EditorUnderTest t;
-    t.e().timerCallback();
-    t.e().blocksMovedAt -= 5000;
+    vorel::test::audioPaused (t.p());
     t.e().timerCallback();
     EXPECT_FALSE (t.e().audioStopped);
+    EXPECT_FALSE (t.e().audioRunning) << "but nothing shows as playing";
 }
 
 TEST_F (Status, MessageFlashesItsFirst24CharactersOnTheLcd)
@@ -240,6 +244,7 @@ TEST_F (Status, TimerRepaintsTheRowOnlyForAVisibleChange)
         SCOPED_TRACE (juce::String (tick.cpu) + " " + juce::String (tick.voices));
         p().cpuLoad = tick.cpu;
         p().activeVoices = tick.voices;
+        vorel::test::audioRuns (p());
         resetCounts();
         e().timerCallback();
         EXPECT_EQ (canvas->count > 0, tick.repaints);
@@ -287,7 +292,9 @@ TEST_F (Status, NotificationsRefreshTheirPagesAndThePanel)
     EXPECT_EQ (e().statusText, "Fseq saved: take.syx");
 }
 
-TEST_F (Status, OnlyDropsWithAFileOfAKnownKindAreTaken)
+// Every drop is taken, so that one without a file VOREL reads can say so;
+// only a known kind shows the window as its target while it hovers.
+TEST_F (Status, EveryDropIsTakenAndAKnownKindShowsTheTarget)
 {
     const std::pair<juce::StringArray, bool> cases[] {
         { { "/a/bank.SYX" }, true },
@@ -302,10 +309,16 @@ TEST_F (Status, OnlyDropsWithAFileOfAKnownKindAreTaken)
         { { "/a/notes.txt" }, false },
         { { "/a/song.midi" }, false },
         { { "/a/wav" }, false },
-        { {}, false },
     };
-    for (const auto& [files, taken] : cases)
-        EXPECT_EQ (e().isInterestedInFileDrag (files), taken) << files.joinIntoString (" ");
+    for (const auto& [files, known] : cases)
+    {
+        SCOPED_TRACE (files.joinIntoString (" "));
+        EXPECT_TRUE (e().isInterestedInFileDrag (files));
+        e().fileDragEnter (files, 10, 10);
+        EXPECT_EQ (e().dropTarget, known);
+        e().fileDragExit (files);
+    }
+    EXPECT_FALSE (e().isInterestedInFileDrag ({}));
 }
 
 // While a file the editor takes hovers over the window, the whole window
@@ -404,4 +417,77 @@ TEST_F (Status, DropWithoutAKnownKindSaysWhichKindsAreTaken)
     p().setStatus ("before");
     e().filesDropped ({}, 0, 0);
     EXPECT_EQ (e().statusText, "before");
+}
+
+// The drop as the window system hands it to the editor's window: the
+// framework delivers it only to a component that takes it.
+TEST_F (Status, ADropOfAnUnknownKindOnTheWindowNamesTheKindsRead)
+{
+    SKIP_UNLESS_X_DESKTOP();
+    e().addToDesktop (0);
+    e().setVisible (true);
+    vorel::test::pumpMessages (50);
+    auto* peer = e().getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    juce::ComponentPeer::DragInfo drop;
+    drop.files = { "/tmp/notes.txt" };
+    drop.position = { 400, 500 };
+    EXPECT_TRUE (peer->handleDragDrop (drop)) << "the window refused the drop";
+    vorel::test::pumpMessages (50);
+    EXPECT_TRUE (e().statusText.startsWith ("Nothing to open: drop a .syx, .mid, .wav")) << e().statusText;
+    EXPECT_EQ (leftTextColour (e()), 'a');
+    vorel::test::savePicture (vorel::test::render (e()), "drop_unknown_kind", "window");
+    e().removeFromDesktop();
+}
+
+// Why a typed value was refused stays on the row in the warning colour: the
+// hover help of the field, still under the mouse, does not hide it; the
+// user's next press does, though not the press that moved the focus away and
+// so refused the text.
+TEST_F (Status, ARefusedTypedValueSaysWhyUntilTheNextAction)
+{
+    SKIP_UNLESS_X_DESKTOP();
+    e().addToDesktop (0);
+    e().setVisible (true);
+    e().showPage (2); // Operator: voiced operator 1
+    vorel::test::pumpMessages (50);
+    qx::fs::ui::NumField* level = nullptr;
+    for (auto& f : e().operatorPage.fields)
+        if (f->field.label == "Level")
+            level = f.get();
+    ASSERT_NE (level, nullptr);
+    const int before = level->value();
+    vorel::test::WindowMouse mouse (e());
+
+    level->openEditor();
+    ASSERT_NE (level->textEditor, nullptr);
+    level->textEditor->setText ("abc", false);
+    level->textEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    vorel::test::pumpMessages (30); // the entry goes; the mouse is over the field again
+    level->mouseEnter (vorel::test::Mouse (*level).event ({ 5, 5 }, 0));
+    EXPECT_EQ (level->value(), before);
+    EXPECT_EQ (e().warningText, "Level: \"abc\" is not a number: type one from 0 to 99");
+    EXPECT_TRUE (e().helpText.startsWith ("Level")) << "the help arrived";
+    EXPECT_EQ (leftTextColour (e()), 'a') << "the help hid the reason";
+    vorel::test::savePicture (vorel::test::render (e()), "refused_typed_value", "window");
+
+    mouse.click (mouse.centreOf (e().tabs[0]));
+    EXPECT_TRUE (e().warningText.isEmpty());
+    EXPECT_NE (leftTextColour (e()), 'a');
+
+    // Typed text committed by a press elsewhere: that press does not end
+    // the warning it caused, the one after it does.
+    e().showPage (2);
+    level->openEditor();
+    ASSERT_NE (level->textEditor, nullptr);
+    level->textEditor->setText ("x", false);
+    vorel::test::pumpMessages (30);
+    if (! level->textEditor->hasKeyboardFocus (true))
+        GTEST_SKIP() << "the display gives the window no keyboard focus";
+    mouse.click (mouse.centreOf (e().tabs[3]));
+    EXPECT_TRUE (e().warningText.startsWith ("Level: \"x\"")) << e().warningText;
+    mouse.click (mouse.centreOf (e().tabs[2]));
+    EXPECT_TRUE (e().warningText.isEmpty());
+    e().removeFromDesktop();
 }

@@ -1,4 +1,5 @@
 #include "ViewRig.h"
+#include "editor/support/AudioRuns.h"
 #include "editor/support/GestureLog.h"
 #include "editor/support/Mouse.h"
 #include "editor/pages/views/FseqView.h"
@@ -142,6 +143,7 @@ TEST (FseqView, AnyLengthAndWidthDrawsAndDrags)
             FseqViewRig rig (testSequence ("Any", frames, frames / 4, frames / 2), w, h);
             rig.set ("fseq_loop", 1.0f);
             rig.p().fseqPosition.store (frames / 3.0f);
+            audioRuns (rig.p());
             rig.view.timerCallback();
             const float before[] { rig.param ("fseq_lp_start"), rig.param ("fseq_lp_end"), rig.param ("fseq_loop") };
 
@@ -353,6 +355,7 @@ TEST (FseqView, AFactorySequencePlayingWithLoopPlayheadAndReadout)
     {
         FseqView view (rig.p());
         view.setSize (w, h);
+        audioRuns (rig.p()); // the playhead shows while audio runs
         view.timerCallback();
         EXPECT_EQ (view.playhead, position);
         Mouse mouse (view);

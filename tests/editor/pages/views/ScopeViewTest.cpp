@@ -1,4 +1,5 @@
 #include "ViewRig.h"
+#include "editor/support/AudioRuns.h"
 #include "editor/pages/views/ScopeView.h"
 #include "support/AllocationCounter.h"
 
@@ -52,6 +53,7 @@ TEST (ScopeView, ASineInTheScopeRingPeaksAtItsFrequency)
 
         qx::fs::ui::ScopeView view (rig.p());
         view.setSize (viewW, viewH);
+        audioRuns (rig.p());
         for (int tick = 0; tick < 8; ++tick)
             view.timerCallback();
         const auto image = render (view);
@@ -90,6 +92,7 @@ TEST (ScopeView, SilenceSinksToTheFloorAndTicksAllocateNothing)
     fillRing (rig.p(), 1500.0, 0.5f, 48000.0);
     qx::fs::ui::ScopeView view (rig.p());
     view.setSize (viewW, viewH);
+    audioRuns (rig.p());
     view.timerCallback();
 
     {
@@ -100,6 +103,7 @@ TEST (ScopeView, SilenceSinksToTheFloorAndTicksAllocateNothing)
 
     for (auto& s : rig.p().scopeBuffer)
         s.store (0.0f);
+    audioRuns (rig.p()); // the ring falls silent while audio runs on
     int ticks = 0;
     while (! view.wasSilent && ticks < 200)
     {

@@ -1,0 +1,47 @@
+#include "editor/support/EditorUnderTest.h"
+#include "editor/support/XDoTool.h"
+#include "support/IsolatedConfig.h"
+
+#include <gtest/gtest.h>
+
+using vorel::test::EditorUnderTest;
+using vorel::test::pumpMessages;
+using vorel::test::xdotool;
+
+// The keyboard as the X server delivers it: typed on the display by
+// xdotool into whatever window has the focus, as a user types.
+
+TEST (RealWindow, SaveAsTakesTheNameTypedOnTheKeyboard)
+{
+    SKIP_UNLESS_REAL_POINTER();
+    const auto folder = vorel::test::IsolatedConfig::get().presetFolder();
+    folder.deleteRecursively();
+
+    EditorUnderTest t;
+    auto& e = t.e();
+    e.addToDesktop (0);
+    e.setTopLeftPosition (0, 0);
+    e.setVisible (true);
+    pumpMessages (100);
+    const auto before = t.p().getPresetName();
+
+    // The pointer on the button, clicked as a user clicks it.
+    const auto at = e.playPage.saveButton.getScreenBounds().getCentre();
+    ASSERT_TRUE (xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click 1"));
+    pumpMessages (300);
+    auto* dialog = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr) << "no dialog";
+
+    ASSERT_TRUE (vorel::test::typeText ("Typed Pad"));
+    pumpMessages (200);
+    ASSERT_TRUE (xdotool ("key Return"));
+    pumpMessages (300);
+
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the dialog is still open";
+    EXPECT_EQ (t.p().getPresetName(), "Typed Pad");
+    EXPECT_TRUE (folder.getChildFile ("Typed Pad.json").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile (before + ".json").existsAsFile()) << "saved under the previous name";
+
+    e.removeFromDesktop();
+    folder.deleteRecursively();
+}
