@@ -43,6 +43,8 @@ bool selectedRowInView (qx::fs::ui::PlayPage& page)
 
 TEST (SaveDialog, TheNameFieldHasTheFocusAndSavesWhatIsTyped)
 {
+    if (juce::SystemStats::getEnvironmentVariable ("VOREL_REAL_POINTER", {}) != "1")
+        GTEST_SKIP() << "needs the display's keyboard focus: ctest runs it alone (RealWindow.TheSaveDialogTakesTheKeyboardFocus)";
     SKIP_UNLESS_X_DESKTOP(); // the dialog is a window of its own
     PlayPageRig rig;
     rig.clickRow (4);

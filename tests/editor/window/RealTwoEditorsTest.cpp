@@ -1,6 +1,6 @@
 #include "editor/support/EditorUnderTest.h"
+#include "editor/support/XDoTool.h"
 #include "editor/widgets/ParamKnob.h"
-#include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,6 @@ using namespace vorel::test;
 
 namespace
 {
-
-bool xdotool (const juce::String& args)
-{
-    juce::ChildProcess process;
-    if (! process.start ("xdotool " + args))
-        return false;
-    process.waitForProcessToFinish (5000);
-    return process.getExitCode() == 0;
-}
 
 // A host's window: a plain top-level X window the editor is put inside.
 struct HostWindow
@@ -81,11 +72,7 @@ void hover (juce::Point<int> at)
 
 TEST (RealWindow, TwoEditorsInHostWindowsKeepTheirOwnHelpFlashesAndDrags)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("VOREL_REAL_POINTER", {}) != "1")
-        GTEST_SKIP() << "moves the display's pointer: ctest runs it alone (RealWindow.WheelNotchesFromTheXServer)";
-    SKIP_UNLESS_X_DESKTOP();
-    if (! xdotool ("version"))
-        GTEST_SKIP() << "xdotool is not installed";
+    SKIP_UNLESS_REAL_POINTER();
     auto* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
 
