@@ -5,6 +5,7 @@
 #include "processor/ResourceBundle.h"
 #include "support/HostileFiles.h"
 #include "support/IsolatedConfig.h"
+#include "support/UserPresetFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -49,32 +50,6 @@ float valueOf (VORELProcessor& p, const char* id)
 {
     return p.apvts.getRawParameterValue (id)->load();
 }
-
-int factoryCount (const VORELProcessor& p)
-{
-    int n = 0;
-    for (const auto& e : p.programs)
-        n += e.factory ? 1 : 0;
-    return n;
-}
-
-// Writes user preset files into the isolated config folder and removes them
-// again, so other tests keep seeing an empty folder.
-struct UserPresetFiles
-{
-    juce::File folder = IsolatedConfig::get().presetFolder();
-
-    UserPresetFiles() { folder.createDirectory(); }
-    ~UserPresetFiles() { folder.deleteRecursively(); }
-
-    juce::File write (const juce::String& name, const juce::String& text) const
-    {
-        auto file = folder.getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText (text);
-        return file;
-    }
-};
 
 } // namespace
 

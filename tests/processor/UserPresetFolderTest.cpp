@@ -2,6 +2,7 @@
 #include "support/HostileFiles.h"
 #include "support/InChild.h"
 #include "support/IsolatedConfig.h"
+#include "support/UserPresetFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,47 +11,9 @@
 
 using namespace vorel::test;
 
-namespace
-{
-
-struct PresetFolder
-{
-    juce::File folder = IsolatedConfig::get().presetFolder();
-
-    PresetFolder() { folder.deleteRecursively(); }
-    ~PresetFolder() { folder.deleteRecursively(); }
-
-    juce::File write (const juce::String& name, const juce::String& text) const
-    {
-        auto file = folder.getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        EXPECT_TRUE (file.replaceWithText (text)) << name;
-        return file;
-    }
-};
-
-int factoryCount (const VORELProcessor& p)
-{
-    int n = 0;
-    for (const auto& e : p.programs)
-        n += e.factory ? 1 : 0;
-    return n;
-}
-
-juce::StringArray userNames (VORELProcessor& p)
-{
-    juce::StringArray names;
-    for (const auto& e : p.copyPrograms())
-        if (! e.factory)
-            names.add (e.name);
-    return names;
-}
-
-} // namespace
-
 TEST (UserPresetFolder, AnInstanceStartsBesideAFifoAndDeviceLinksAndNamesWhyEachFileIsNotListed)
 {
-    PresetFolder files;
+    UserPresetFiles files { false };
     const auto special = makeSpecialPresetFiles (files.folder);
     files.write ("fine.json", R"({"name": "Fine"})");
     // A link to a preset elsewhere is a preset like any other.
@@ -76,7 +39,7 @@ TEST (UserPresetFolder, AnInstanceStartsBesideAFifoAndDeviceLinksAndNamesWhyEach
 
 TEST (UserPresetFolder, APresetsPathThatIsNoFolderIsNamedAtStart)
 {
-    PresetFolder files;
+    UserPresetFiles files { false };
     files.folder.getParentDirectory().createDirectory();
     ASSERT_TRUE (files.folder.replaceWithText ("a file where the folder should be"));
     VORELProcessor p;
@@ -111,7 +74,7 @@ TEST (UserPresetFolder, APresetHasOneNameEverywhereAndItIsAlwaysText)
                             + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 3000) + "\"}",
           "Größe" },
     };
-    PresetFolder files;
+    UserPresetFiles files { false };
     for (const auto& c : cases)
         files.write (c.file, c.text);
 
@@ -134,7 +97,7 @@ TEST (UserPresetFolder, APresetHasOneNameEverywhereAndItIsAlwaysText)
 // the folder lists it, and this instance's current program stays on its file.
 TEST (UserPresetFolder, TheListFollowsTheFolderAndTheCurrentProgramKeepsItsFile)
 {
-    PresetFolder files;
+    UserPresetFiles files { false };
     VORELProcessor p;
     const int factory = factoryCount (p);
     EXPECT_FALSE (p.rescanUserPresetsIfChanged()) << "no folder, no change";

@@ -25,12 +25,14 @@ using qx::manual::Block;
 namespace
 {
 
-// The labels of each page the manual has control tables for, by the page's
-// tab name, which both languages keep in their section headings.
-std::map<juce::String, juce::StringArray> editorLabels (PageRig& rig)
+// Visits every control of the pages the manual has control tables for, in
+// page order, with the page's tab name (which both languages keep in their
+// section headings): the value fields of the Operator page (both sides) and
+// the Common page, the parameter controls of the Perform, Effects and Fseq
+// pages.
+template <typename OnField, typename OnParam>
+void visitControls (PageRig& rig, OnField&& onField, OnParam&& onParam)
 {
-    std::map<juce::String, juce::StringArray> labels;
-
     qx::fs::ui::OperatorPage operatorPage (rig.p());
     rig.show (operatorPage);
     for (const bool unvoiced : { false, true })
@@ -38,24 +40,30 @@ std::map<juce::String, juce::StringArray> editorLabels (PageRig& rig)
         operatorPage.showUnvoiced = unvoiced;
         operatorPage.rebuildFields();
         for (auto& field : operatorPage.fields)
-            labels["Operator"].addIfNotAlreadyThere (field->field.label);
+            onField ("Operator", field->field);
     }
-
     qx::fs::ui::CommonPage commonPage (rig.p());
     for (auto& field : commonPage.fields)
-        labels["Common"].addIfNotAlreadyThere (field->field.label);
+        onField ("Common", field->field);
 
     qx::fs::ui::PerformPage performPage (rig.p());
-    for (auto* control : controlsOf (performPage))
-        labels["Perform"].addIfNotAlreadyThere (control->label);
-
     qx::fs::ui::EffectsPage effectsPage (rig.p());
-    for (auto* control : controlsOf (effectsPage))
-        labels["Effects"].addIfNotAlreadyThere (control->label);
-
     qx::fs::ui::FseqPage fseqPage (rig.p());
-    for (auto* control : controlsOf (fseqPage))
-        labels["Fseq"].addIfNotAlreadyThere (control->label);
+    for (const auto& [name, page] : { std::pair<const char*, qx::fs::ui::Page*> { "Perform", &performPage },
+                                      { "Effects", &effectsPage }, { "Fseq", &fseqPage } })
+        for (auto* control : controlsOf (*page))
+            onParam (name, *control);
+}
+
+// The labels of each page the manual has control tables for, by its tab name.
+std::map<juce::String, juce::StringArray> editorLabels (PageRig& rig)
+{
+    std::map<juce::String, juce::StringArray> labels;
+    visitControls (
+        rig, [&] (const char* page, const qx::fs::ui::VField& field) { labels[page].addIfNotAlreadyThere (field.label); },
+        [&] (const char* page, const qx::fs::ui::ParamControl& control) {
+            labels[page].addIfNotAlreadyThere (control.label);
+        });
     return labels;
 }
 
@@ -169,27 +177,9 @@ Shown shownParam (const qx::fs::ui::ParamControl& control)
 std::map<juce::String, std::vector<Shown>> pageControls (PageRig& rig)
 {
     std::map<juce::String, std::vector<Shown>> pages;
-
-    qx::fs::ui::OperatorPage operatorPage (rig.p());
-    rig.show (operatorPage);
-    for (const bool unvoiced : { false, true })
-    {
-        operatorPage.showUnvoiced = unvoiced;
-        operatorPage.rebuildFields();
-        for (auto& field : operatorPage.fields)
-            pages["Operator"].push_back (shownField (field->field));
-    }
-    qx::fs::ui::CommonPage commonPage (rig.p());
-    for (auto& field : commonPage.fields)
-        pages["Common"].push_back (shownField (field->field));
-
-    qx::fs::ui::PerformPage performPage (rig.p());
-    qx::fs::ui::EffectsPage effectsPage (rig.p());
-    qx::fs::ui::FseqPage fseqPage (rig.p());
-    for (auto& [name, page] : std::map<juce::String, qx::fs::ui::Page*> {
-             { "Perform", &performPage }, { "Effects", &effectsPage }, { "Fseq", &fseqPage } })
-        for (auto* control : controlsOf (*page))
-            pages[name].push_back (shownParam (*control));
+    visitControls (
+        rig, [&] (const char* page, const qx::fs::ui::VField& field) { pages[page].push_back (shownField (field)); },
+        [&] (const char* page, const qx::fs::ui::ParamControl& control) { pages[page].push_back (shownParam (control)); });
     return pages;
 }
 

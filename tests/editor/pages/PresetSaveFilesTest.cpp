@@ -1,6 +1,7 @@
 #include "PresetRig.h"
 #include "editor/pages/PresetSave.h"
 #include "support/TempFolder.h"
+#include "support/UserPresetFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,6 @@ namespace
 juce::String currentFile (VORELProcessor& p)
 {
     return p.copyPrograms()[(size_t) p.getCurrentProgram()].file;
-}
-
-juce::StringArray userNames (VORELProcessor& p)
-{
-    juce::StringArray names;
-    for (const auto& e : p.copyPrograms())
-        if (! e.factory)
-            names.add (e.name);
-    return names;
 }
 
 int firstUserProgram (VORELProcessor& p)

@@ -39,6 +39,15 @@ struct EditorUnderTest
     }
 
     VORELEditor& e() { return *static_cast<VORELEditor*> (editor.get()); }
+
+    // The editor in a window of its own on the display, at its top left.
+    void showOnDesktop()
+    {
+        e().addToDesktop (0);
+        e().setTopLeftPosition (0, 0);
+        e().setVisible (true);
+        pumpMessages (100);
+    }
     VORELProcessor& p() { return *processor; }
 
     // The LCD's line 2 as the panel would show it now: the flash while it

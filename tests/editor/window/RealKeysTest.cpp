@@ -19,10 +19,7 @@ TEST (RealWindow, SaveAsTakesTheNameTypedOnTheKeyboard)
 
     EditorUnderTest t;
     auto& e = t.e();
-    e.addToDesktop (0);
-    e.setTopLeftPosition (0, 0);
-    e.setVisible (true);
-    pumpMessages (100);
+    t.showOnDesktop();
     const auto before = t.p().getPresetName();
 
     // The pointer on the button, clicked as a user clicks it.

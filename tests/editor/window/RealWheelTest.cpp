@@ -45,10 +45,7 @@ TEST (RealWindow, AWheelNotchMovesAFieldAndAKnobByExactlyOneStep)
 
     EditorUnderTest t;
     auto& e = t.e();
-    e.addToDesktop (0);
-    e.setTopLeftPosition (0, 0);
-    e.setVisible (true);
-    pumpMessages (100);
+    t.showOnDesktop();
 
     e.showPage (2); // Operator: voiced operator 1
     pumpMessages (50);
