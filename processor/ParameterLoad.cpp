@@ -67,6 +67,8 @@ void VORELProcessor::announceLoadedParameters() noexcept
 {
     if (! parametersToAnnounce.exchange (false))
         return;
+    // The host hears them now: it need not hear them again as edits.
+    hostViewStale.store (false);
     for (auto* param : tableParams)
         param->sendValueChangedMessageToListeners (param->getValue());
 }

@@ -324,7 +324,8 @@ private:
     // A host that reads the state after choosing a program quietly, before
     // any block told it the program's values, would save them beside values
     // of its own that are the last program's: it hears each part parameter
-    // first, as edits on the thread that asks for the state (HostEdits.cpp).
+    // first, as edits on the thread that asks for the state, the host's UI
+    // thread (HostEdits.cpp). Once a block told it, nothing is sent.
     void tellHostIfItsViewIsStale();
 
     juce::SpinLock hostHandlerLock;

@@ -230,9 +230,9 @@ TEST (HostedInstrument, StateRestoresParametersAndSoundInANewInstance)
 
 // A program the host chooses (its program parameter, as a preset menu or
 // automation does) reaches the host's view of the parameters before the host
-// reads the state, whether or not a block came between: a host never stores
-// the last program's values beside the new program's state. (How a block
-// tells a host is Ardour's test: this host does not read what a block says.)
+// reads the state, even with no block between (a block tells a host itself,
+// which Ardour's test shows; this host does not read what a block says): a
+// host never stores the last program's values beside the new program's state.
 TEST (HostedInstrument, TheHostHoldsAProgramsValuesWhenItReadsTheState)
 {
     auto plugin = load();
@@ -259,12 +259,10 @@ TEST (HostedInstrument, TheHostHoldsAProgramsValuesWhenItReadsTheState)
     EXPECT_EQ (differing (3), 0) << "after reading the state";
 
     // The host's blocks run on an audio thread of their own.
-    const auto block = [&plugin] { std::thread ([&] { render (*plugin, {}); }).join(); };
-    block();
+    std::thread ([&] { render (*plugin, {}); }).join();
     plugin->setCurrentProgram (13);
-    block();
     plugin->getStateInformation (state);
-    EXPECT_EQ (differing (13), 0) << "after a block and reading the state";
+    EXPECT_EQ (differing (13), 0) << "again, a block after the last";
 
     // The state holds what the host holds.
     plugin->setCurrentProgram (20);
