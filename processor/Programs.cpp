@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace
@@ -32,6 +33,17 @@ float numberOf (const juce::var& value)
     if (! (std::abs (number) <= (double) std::numeric_limits<float>::max()))
         return std::numeric_limits<float>::quiet_NaN();
     return (float) number;
+}
+
+// The loop a sequence brings to the part's loop parameters, clamped to its
+// frames: a library sequence leaves the part's loop alone, any other brings
+// its own.
+std::optional<std::pair<int, int>> loopBroughtBy (const qx::fs::FseqData& seq, const juce::String& ref)
+{
+    if (seq.frames.empty() || ref.isNotEmpty())
+        return std::nullopt;
+    const int last = (int) seq.frames.size() - 1;
+    return std::pair { std::clamp (seq.loopStart, 0, last), std::clamp (seq.loopEnd, 0, last) };
 }
 
 } // namespace
@@ -125,16 +137,13 @@ void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, Hos
         const auto* value = preset.params.getVarPointer (rows[i].id);
         values[i] = normalisedValue (*tableParams[i], value != nullptr ? numberOf (*value) : rows[i].def);
     }
-    if (! seq.frames.empty() && ref.isEmpty())
-    {
-        const int last = (int) seq.frames.size() - 1;
-        for (const auto& [id, frame] : { std::pair { "fseq_lp_start", seq.loopStart }, std::pair { "fseq_lp_end", seq.loopEnd } })
+    if (const auto loop = loopBroughtBy (seq, ref))
+        for (const auto& [id, frame] : { std::pair { "fseq_lp_start", loop->first }, std::pair { "fseq_lp_end", loop->second } })
             if (preset.params.getVarPointer (id) == nullptr)
             {
                 const auto row = (size_t) qx::fs::hostParamIndex (id);
-                values[row] = normalisedValue (*tableParams[row], (float) std::clamp (frame, 0, last));
+                values[row] = normalisedValue (*tableParams[row], (float) frame);
             }
-    }
     applyParameterLoad (values, ticket, news);
 
     // The program, the sequence, the name and the voice change together, so
@@ -185,12 +194,11 @@ void VORELProcessor::installFseq (const qx::fs::FseqData& seq, const juce::Strin
 
 void VORELProcessor::takeSequenceLoop (const qx::fs::FseqData& seq, const juce::String& ref)
 {
-    // A library sequence leaves the part's loop alone; any other brings its own.
-    if (seq.frames.empty() || ref.isNotEmpty())
-        return;
-    const int last = (int) seq.frames.size() - 1;
-    setValue ("fseq_lp_start", (float) std::clamp (seq.loopStart, 0, last));
-    setValue ("fseq_lp_end", (float) std::clamp (seq.loopEnd, 0, last));
+    if (const auto loop = loopBroughtBy (seq, ref))
+    {
+        setValue ("fseq_lp_start", (float) loop->first);
+        setValue ("fseq_lp_end", (float) loop->second);
+    }
 }
 
 void VORELProcessor::setFseqFromLibrary (int index)

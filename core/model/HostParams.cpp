@@ -123,6 +123,34 @@ juce::String printed (const char* format, double v)
     return text;
 }
 
+// How a parameter's value is shown: the text and the wheel's unit of it
+// both follow this.
+enum class TextKind
+{
+    choice,  // the choice's name
+    pan,     // L63 .. C .. R63
+    tenths,  // decibels to a tenth
+    speed,   // the speed as given
+    steps,   // whole numbers with the unit
+    level    // 0 to 127 over the range 0 to 1
+};
+
+TextKind textKindOf (const HostParam& param)
+{
+    const std::string_view id (param.id);
+    if (param.choices != nullptr)
+        return TextKind::choice;
+    if (id == "pan")
+        return TextKind::pan;
+    if (id == "output" || id.starts_with ("eq_"))
+        return TextKind::tenths;
+    if (id == "fseq_speed")
+        return TextKind::speed;
+    if (param.steps > 0)
+        return TextKind::steps;
+    return TextKind::level;
+}
+
 } // namespace
 
 const std::vector<HostParam>& hostParams()
@@ -148,55 +176,54 @@ juce::StringArray choiceTexts (const HostParam& param)
 
 juce::String formatHost (const HostParam& param, float value)
 {
-    const std::string_view id (param.id);
-
-    if (param.choices != nullptr)
+    switch (textKindOf (param))
     {
-        const int index = std::clamp (roundToIntAway (value), 0, std::max (0, param.steps - 1));
-        return choiceTexts (param)[index]; // empty when the list is shorter
+        case TextKind::choice:
+        {
+            const int index = std::clamp (roundToIntAway (value), 0, std::max (0, param.steps - 1));
+            return choiceTexts (param)[index]; // empty when the list is shorter
+        }
+        case TextKind::pan:
+        {
+            const int n = roundToIntAway (value * 63.0f);
+            if (n == 0)
+                return "C";
+            return n > 0 ? "R" + juce::String (n) : "L" + juce::String (-(juce::int64) n);
+        }
+        case TextKind::tenths:
+            // Adding +0 turns a negative zero into zero, so it never reads "+-0.0".
+            if (value >= 0.0f)
+                return "+" + printed ("%.1f", (double) (value + 0.0f)) + param.unit;
+            return printed ("%.1f", (double) value) + param.unit;
+        case TextKind::speed:
+            return printed ("%g", (double) value) + param.unit;
+        case TextKind::steps:
+        {
+            const int n = roundToIntAway (value);
+            return (param.min < 0.0f && n > 0 ? "+" : "") + juce::String (n) + param.unit;
+        }
+        case TextKind::level:
+            break;
     }
-
-    if (id == "pan")
-    {
-        const int n = roundToIntAway (value * 63.0f);
-        if (n == 0)
-            return "C";
-        return n > 0 ? "R" + juce::String (n) : "L" + juce::String (-(juce::int64) n);
-    }
-
-    if (id == "output" || id.starts_with ("eq_"))
-    {
-        // Adding +0 turns a negative zero into zero, so it never reads "+-0.0".
-        if (value >= 0.0f)
-            return "+" + printed ("%.1f", (double) (value + 0.0f)) + param.unit;
-        return printed ("%.1f", (double) value) + param.unit;
-    }
-
-    if (id == "fseq_speed")
-        return printed ("%g", (double) value) + param.unit;
-
-    if (param.steps > 0)
-    {
-        const int n = roundToIntAway (value);
-        return (param.min < 0.0f && n > 0 ? "+" : "") + juce::String (n) + param.unit;
-    }
-
     return juce::String (roundToIntAway (value * 127.0f));
 }
 
 float textScale (const HostParam& param)
 {
-    // The same cases as formatHost, which the scale must follow.
-    const std::string_view id (param.id);
-    if (param.choices != nullptr)
-        return 1.0f;
-    if (id == "pan")
-        return 63.0f;
-    if (id == "output" || id.starts_with ("eq_"))
-        return 10.0f;
-    if (id == "fseq_speed" || param.steps > 0)
-        return 1.0f;
-    return 127.0f;
+    switch (textKindOf (param))
+    {
+        case TextKind::pan:
+            return 63.0f;
+        case TextKind::tenths:
+            return 10.0f;
+        case TextKind::level:
+            return 127.0f;
+        case TextKind::choice:
+        case TextKind::speed:
+        case TextKind::steps:
+            break;
+    }
+    return 1.0f;
 }
 
 void fillBlockParams (const float* v, int soloMode, PartParams& part, FxParams& fx) noexcept
