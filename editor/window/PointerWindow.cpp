@@ -2,30 +2,13 @@
 
 #if JUCE_LINUX || JUCE_BSD
 
+#include "XConnection.h"
+
 #include <X11/Xlib.h>
-
-#include <memory>
-
-namespace
-{
-
-// A connection of our own to the display the framework draws on: the
-// framework's is not reachable from here, and a query needs no more.
-Display* display()
-{
-    struct Close
-    {
-        void operator() (Display* d) const { XCloseDisplay (d); }
-    };
-    static const std::unique_ptr<Display, Close> connection { XOpenDisplay (nullptr) };
-    return connection.get();
-}
-
-} // namespace
 
 bool pointerIsOverNativeWindow (void* nativeWindow)
 {
-    auto* d = display();
+    auto* d = qx::fs::ui::ownXDisplay();
     if (d == nullptr || nativeWindow == nullptr)
         return false;
     const auto target = (::Window) (juce::pointer_sized_uint) nativeWindow;

@@ -1,7 +1,8 @@
 #include "WorkArea.h"
+#include "XConnection.h"
 
-// Xlib only here: its macros (None, Status, Bool...) would collide with the
-// framework's names in any file that includes both.
+// Xlib's macros (None, Status, Bool...) would collide with the framework's
+// names: its headers go in source files of their own, never in a header.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -41,7 +42,7 @@ int rootCardinals (Display* display, const char* name, long* values, int count)
 
 std::optional<WorkArea> desktopWorkArea()
 {
-    Display* display = XOpenDisplay (nullptr);
+    Display* display = ownXDisplay();
     if (display == nullptr)
         return std::nullopt;
 
@@ -49,7 +50,6 @@ std::optional<WorkArea> desktopWorkArea()
     rootCardinals (display, "_NET_CURRENT_DESKTOP", &desktop, 1);
     long areas[4 * 64] = {};
     const int n = rootCardinals (display, "_NET_WORKAREA", areas, 4 * 64);
-    XCloseDisplay (display);
 
     const long first = 4 * (desktop >= 0 && desktop < n / 4 ? desktop : 0);
     if (n < first + 4 || areas[first + 2] <= 0 || areas[first + 3] <= 0)
