@@ -34,6 +34,22 @@ juce::MidiBuffer noteOn (int note, int at)
     return midi;
 }
 
+// A second instance of the plug-in opened from a state, as a host reopens a
+// project: it must hold every parameter at the value the first held.
+std::unique_ptr<juce::AudioPluginInstance> reopenWithSameValues (juce::AudioPluginInstance& saved,
+                                                                 const juce::MemoryBlock& state)
+{
+    auto reopened = loadVorel();
+    EXPECT_NE (reopened, nullptr);
+    if (reopened == nullptr)
+        return reopened;
+    reopened->setStateInformation (state.getData(), (int) state.getSize());
+    for (const auto& row : qx::fs::hostParams())
+        EXPECT_NEAR (parameterById (*reopened, row.id)->getValue(), parameterById (saved, row.id)->getValue(), 1e-6f)
+            << row.id;
+    return reopened;
+}
+
 } // namespace
 
 TEST (HostedInstrument, NameBusesAndLayouts)
@@ -205,13 +221,8 @@ TEST (HostedInstrument, StateRestoresParametersAndSoundInANewInstance)
     source->getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u);
 
-    auto target = loadVorel();
+    auto target = reopenWithSameValues (*source, state);
     ASSERT_NE (target, nullptr);
-    target->setStateInformation (state.getData(), (int) state.getSize());
-
-    for (const auto& row : qx::fs::hostParams())
-        EXPECT_NEAR (parameterById (*target, row.id)->getValue(), parameterById (*source, row.id)->getValue(), 1e-6f)
-            << row.id;
 
     // The effects' LFO phases and delay positions run on from preparation, so
     // the target renders as many silent blocks as the source did.
@@ -267,10 +278,5 @@ TEST (HostedInstrument, TheHostHoldsAProgramsValuesWhenItReadsTheState)
     // The state holds what the host holds.
     plugin->setCurrentProgram (20);
     plugin->getStateInformation (state);
-    auto reopened = loadVorel();
-    ASSERT_NE (reopened, nullptr);
-    reopened->setStateInformation (state.getData(), (int) state.getSize());
-    for (const auto& row : qx::fs::hostParams())
-        EXPECT_NEAR (parameterById (*reopened, row.id)->getValue(), parameterById (*plugin, row.id)->getValue(), 1e-6f)
-            << row.id;
+    EXPECT_NE (reopenWithSameValues (*plugin, state), nullptr);
 }

@@ -1,6 +1,6 @@
 #include "editor/support/EditorUnderTest.h"
+#include "editor/support/KnobOf.h"
 #include "editor/support/XDoTool.h"
-#include "editor/widgets/ParamKnob.h"
 
 #include <gtest/gtest.h>
 
@@ -36,18 +36,6 @@ struct HostWindow
     juce::Point<int> origin;
     ::Window window = 0;
 };
-
-qx::fs::ui::ParamKnob* knobOf (juce::Component& root, const juce::String& id)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* knob = dynamic_cast<qx::fs::ui::ParamKnob*> (child); knob != nullptr && knob->paramId == id)
-            return knob;
-        if (auto* found = knobOf (*child, id))
-            return found;
-    }
-    return nullptr;
-}
 
 // Where the middle of a control of an editor lies on the screen: the editor
 // fills its host window from the top left.

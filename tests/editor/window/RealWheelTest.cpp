@@ -1,6 +1,6 @@
 #include "editor/support/EditorUnderTest.h"
+#include "editor/support/KnobOf.h"
 #include "editor/panel/Assets.h"
-#include "editor/widgets/ParamKnob.h"
 #include "editor/support/XDoTool.h"
 #include "support/XDesktop.h"
 
@@ -69,10 +69,7 @@ TEST (RealWindow, AWheelNotchMovesAFieldAndAKnobByExactlyOneStep)
 
     e.showPage (5); // Perform: its knobs and boxes
     pumpMessages (50);
-    qx::fs::ui::ParamKnob* knob = nullptr;
-    for (auto* child : e.performPage.getChildren())
-        if (auto* k = dynamic_cast<qx::fs::ui::ParamKnob*> (child); k != nullptr && k->paramId == "attack")
-            knob = k;
+    auto* knob = vorel::test::knobOf (e.performPage, "attack");
     ASSERT_NE (knob, nullptr);
     const auto attack = [&t] { return t.p().apvts.getRawParameterValue ("attack")->load(); };
     ASSERT_EQ (attack(), 0.0f);
@@ -85,10 +82,7 @@ TEST (RealWindow, AWheelNotchMovesAFieldAndAKnobByExactlyOneStep)
     // the Effects page, then the front panel's small knob.
     e.showPage (6);
     pumpMessages (50);
-    qx::fs::ui::ParamKnob* volumeKnob = nullptr;
-    for (auto* child : e.effectsPage.getChildren())
-        if (auto* k = dynamic_cast<qx::fs::ui::ParamKnob*> (child); k != nullptr && k->paramId == "volume")
-            volumeKnob = k;
+    auto* volumeKnob = vorel::test::knobOf (e.effectsPage, "volume");
     ASSERT_NE (volumeKnob, nullptr);
     auto* volume = t.p().apvts.getParameter ("volume");
     volume->setValueNotifyingHost (76.0f / 127.0f);
