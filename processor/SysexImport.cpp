@@ -2,6 +2,7 @@
 
 #include "core/fs1r/FseqCodec.h"
 #include "core/fs1r/VoiceBulk.h"
+#include "core/model/RegularFileRead.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -177,15 +178,16 @@ ImportScan scanSyxFile (const juce::File& file)
     if (const auto refusal = sizeRefusal (file); refusal.isNotEmpty())
         return { {}, {}, refusal };
 
-    // The limit holds for the read too: the file may have grown since.
-    juce::MemoryBlock bytes;
-    if (! file.existsAsFile())
-        return { {}, {}, "Could not read " + file.getFileName() };
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return { {}, {}, "Could not read " + file.getFileName() };
-    if (in.readIntoMemoryBlock (bytes, maxImportBytes + 1) > (size_t) maxImportBytes)
+    // The limit holds for the read too: the file may have grown since. Only
+    // a regular file is read: a FIFO under a ".syx" name would block the
+    // import (and an instance closing would wait for it) until some writer
+    // came, and a device such as /dev/zero never ends.
+    const auto read = readRegularFile (file, maxImportBytes, maxImportBytes + 1);
+    if (read.tooLarge)
         return { {}, {}, tooLarge (file) };
+    if (read.problem.isNotEmpty())
+        return { {}, {}, "Could not read " + file.getFileName() };
+    const auto& bytes = read.bytes;
 
     auto scan = classifyBulks (parseBulks (sysexStream (bytes)), file.getFileNameWithoutExtension());
     scan.message = importSummary (scan.voices.size(), scan.sequences.size(), file.getFileName());

@@ -68,7 +68,8 @@ inline constexpr juce::int64 maxImportBytes = 8 * 1024 * 1024;
 juce::String sizeRefusal (const juce::File& file);
 
 // The whole scan of a file: reading, splitting, decoding and the status text.
-// An unreadable file gives "Could not read <name>", one over the size limit
+// An unreadable file, or anything but a regular file (a FIFO, a device),
+// gives "Could not read <name>", one over the size limit
 // its refusal, and nothing to install. Touches nothing but the file, so it
 // may run on any thread.
 ImportScan scanSyxFile (const juce::File& file);

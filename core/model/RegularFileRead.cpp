@@ -121,6 +121,7 @@ RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, j
     if (info.st_size > maxBytes)
     {
         result.problem = tooLarge (megabytes (info.st_size), maxBytes);
+        result.tooLarge = true;
         return result;
     }
 
@@ -149,6 +150,7 @@ RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, j
     if ((juce::int64) got > maxBytes)
     {
         result.problem = tooLarge ("more than " + megabytes (maxBytes), maxBytes);
+        result.tooLarge = true;
         result.bytes.reset();
         return result;
     }

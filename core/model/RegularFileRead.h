@@ -17,6 +17,7 @@ struct RegularFileRead
     juce::MemoryBlock bytes;
     bool whole = false;    // the end of the file was reached
     juce::String problem;  // why the file was not read; empty when it was
+    bool tooLarge = false; // the reason is its size
 };
 
 // Reads at most `wanted` bytes from the start of the file. A file that

@@ -1,7 +1,10 @@
 #include "processor/SysexImport.h"
 #include "tests/support/SyxFixtures.h"
+#include "support/InChild.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace syxtest;
 namespace syx = qx::fs::syx;
@@ -210,6 +213,25 @@ TEST (ScanSyxFile, DamagedAndForeignFilesKeepWhatIsUsable)
     EXPECT_EQ (missing.message, "Could not read missing.syx");
     EXPECT_TRUE (missing.voices.empty());
     EXPECT_TRUE (missing.sequences.empty());
+}
+
+// What else can stand under a dump's name, dropped or chosen: a FIFO would
+// block the import until some writer came (and a closing instance would wait
+// for it), and /dev/zero never ends. In a child: should the scan ever open
+// either as a file, the child is killed and the test fails.
+TEST (ScanSyxFile, AFifoOrADeviceIsNotReadAndSaysSo)
+{
+    TempFolder folder;
+    const auto fifo = folder.dir.getChildFile ("fifo.syx");
+    const auto zero = folder.dir.getChildFile ("zero.syx");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, false));
+
+    const auto child = vorel::test::runInChild (
+        [&] { return (syx::scanSyxFile (fifo).message + "\n" + syx::scanSyxFile (zero).message).toStdString(); },
+        std::chrono::seconds (20));
+    ASSERT_TRUE (child.finished) << "the scan did not come back: " << child.output;
+    EXPECT_EQ (juce::String (child.output), "Could not read fifo.syx\nCould not read zero.syx");
 }
 
 // A file may end a system-exclusive event without its F7, or hold an event
