@@ -80,7 +80,7 @@ public:
 } // namespace
 
 RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::int64 wanted,
-                                 bool listedAsRegular)
+                                 bool listedAsRegular, const std::function<bool()>& stopped)
 {
     RegularFileRead result;
     const auto fullPath = file.getFullPathName();
@@ -125,13 +125,29 @@ RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, j
         return result;
     }
 
+    // The buffer starts at the size the file reports and grows should the
+    // file grow meanwhile: a large cap costs no memory for a small file.
+    // Read in slices, so that a caller going away need not wait for the rest.
     const auto limit = (size_t) std::clamp<juce::int64> (wanted, 0, maxBytes + 1);
-    result.bytes.setSize (limit);
-    auto* data = static_cast<char*> (result.bytes.getData());
+    size_t capacity = std::min (limit, (size_t) info.st_size + 1);
+    result.bytes.setSize (capacity);
     size_t got = 0;
     while (got < limit)
     {
-        const auto n = ::read (descriptor.fd, data + got, limit - got);
+        if (stopped && stopped())
+        {
+            result.problem = "stopped";
+            result.bytes.reset();
+            return result;
+        }
+        if (got == capacity)
+        {
+            capacity = std::min (limit, std::max (2 * capacity, (size_t) 65536));
+            result.bytes.setSize (capacity);
+        }
+        constexpr size_t slice = 4 << 20;
+        auto* data = static_cast<char*> (result.bytes.getData());
+        const auto n = ::read (descriptor.fd, data + got, std::min (capacity - got, slice));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace qx::fs
 {
 
@@ -28,8 +30,10 @@ struct RegularFileRead
 // cannot block or run past the cap. The reasons name what the user can mend: "no permission to read
 // it", "a link that leads round in a loop", "a link to a file that does not
 // exist", "not a regular file (a FIFO)", "too large (2.0 MB; at most 1 MB)",
-// "the file is gone", else the system's own error text.
+// "the file is gone", else the system's own error text. `stopped`, when
+// given, is asked between slices of a few megabytes: once it says yes the
+// read ends with the problem "stopped" (a worker whose owner is going).
 RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::int64 wanted,
-                                 bool listedAsRegular = false);
+                                 bool listedAsRegular = false, const std::function<bool()>& stopped = {});
 
 } // namespace qx::fs
