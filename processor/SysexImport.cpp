@@ -186,7 +186,7 @@ ImportScan scanSyxFile (const juce::File& file)
     if (read.tooLarge)
         return { {}, {}, tooLarge (file) };
     if (read.problem.isNotEmpty())
-        return { {}, {}, "Could not read " + file.getFileName() };
+        return { {}, {}, "Could not read " + file.getFileName() + ": " + read.problem };
     const auto& bytes = read.bytes;
 
     auto scan = classifyBulks (parseBulks (sysexStream (bytes)), file.getFileNameWithoutExtension());

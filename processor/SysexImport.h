@@ -69,7 +69,8 @@ juce::String sizeRefusal (const juce::File& file);
 
 // The whole scan of a file: reading, splitting, decoding and the status text.
 // An unreadable file, or anything but a regular file (a FIFO, a device),
-// gives "Could not read <name>", one over the size limit
+// gives "Could not read <name>: <reason>" (the reasons of readRegularFile:
+// "not a regular file (a FIFO)", "the file is gone"...), one over the size limit
 // its refusal, and nothing to install. Touches nothing but the file, so it
 // may run on any thread.
 ImportScan scanSyxFile (const juce::File& file);

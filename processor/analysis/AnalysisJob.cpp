@@ -50,7 +50,7 @@ void VORELProcessor::analyzeAudioAsync (const juce::File& file)
                               [file, self = weakSelf] (const PoolJob::StopCheck& shouldStop) {
                                   if (shouldStop())
                                       return;
-                                  auto result = qx::fs::analyzeRecording (file);
+                                  auto result = qx::fs::analyzeRecording (file, shouldStop);
                                   if (shouldStop())
                                       return; // the processor is going: nobody to tell
                                   juce::MessageManager::callAsync ([self, result = std::move (result)]() mutable {

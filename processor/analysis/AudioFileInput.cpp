@@ -1,11 +1,11 @@
 #include "processor/analysis/AudioFileInput.h"
 
+#include "core/model/RegularFileRead.h"
 #include "processor/analysis/Analysis.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 namespace qx::fs
@@ -17,23 +17,68 @@ namespace
 // the channel count.
 constexpr int readBlock = 8192;
 
-// A header may claim more audio than the file holds, and the framework's
-// readers make up the missing part as silence. A format that can map the
-// file (WAV, AIFF) tells how many frames are really there; for the others
-// the claim stands.
-juce::int64 framesInFile (juce::AudioFormatManager& formats, const juce::File& file)
+// The recording's bytes as the framework's readers take them, with a count of
+// what they asked of it and what it had.
+class RecordingStream final : public juce::MemoryInputStream
 {
+public:
+    explicit RecordingStream (const juce::MemoryBlock& bytes) : juce::MemoryInputStream (bytes, false) {}
+
+    int read (void* destination, int wanted) override
+    {
+        const int got = juce::MemoryInputStream::read (destination, wanted);
+        asked += std::max (wanted, 0);
+        had += got;
+        return got;
+    }
+
+    juce::int64 asked = 0;
+    juce::int64 had = 0;
+};
+
+// A header may claim more audio than the file holds, and the framework's
+// readers make up the missing part as silence. The readers of WAV and AIFF
+// copy the samples' bytes straight from the stream, so what the stream had
+// of what they asked tells how many frames are really there; for the other
+// formats the claim stands.
+bool readsSamplesAsBytes (const juce::AudioFormat& format)
+{
+    return dynamic_cast<const juce::WavAudioFormat*> (&format) != nullptr
+           || dynamic_cast<const juce::AiffAudioFormat*> (&format) != nullptr;
+}
+
+struct OpenedRecording
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    RecordingStream* stream = nullptr; // owned by the reader
+    bool samplesAsBytes = false;
+};
+
+// As the framework's format manager opens a file, a format claiming it by
+// its ending after the other, but on the bytes already read.
+OpenedRecording openRecording (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
     for (int i = 0; i < formats.getNumKnownFormats(); ++i)
     {
         auto* format = formats.getKnownFormat (i);
         if (! format->canHandleFile (file))
             continue;
-        const std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format->createMemoryMappedReader (file));
-        if (mapped == nullptr)
-            break;
-        return mapped->mapEntireFile() ? mapped->getMappedSection().getEnd() : 0;
+        auto stream = std::make_unique<RecordingStream> (bytes);
+        auto* const counted = stream.get();
+        if (std::unique_ptr<juce::AudioFormatReader> reader { format->createReaderFor (stream.release(), true) })
+            return { std::move (reader), counted, readsSamplesAsBytes (*format) };
     }
-    return std::numeric_limits<juce::int64>::max();
+    return {};
+}
+
+juce::String refusal (const juce::File& file, const RegularFileRead& read)
+{
+    if (read.tooLarge)
+        return file.getFileName() + " is too large to analyze (over " + juce::String (maxRecordingBytes >> 20)
+               + " MB): only its first " + juce::String (analysedSeconds, 1) + " seconds are analysed, so an excerpt will do";
+    return "Could not read " + file.getFileName() + ": " + read.problem;
 }
 } // namespace
 
@@ -59,33 +104,42 @@ juce::String recordingPatterns()
     return patterns.joinIntoString (";");
 }
 
-std::optional<Recording> readRecording (const juce::File& file, juce::String* problem)
+std::optional<Recording> readRecording (const juce::File& file, juce::String* problem,
+                                       const std::function<bool()>& stopped)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    // Only a regular file is read, and at most maxRecordingBytes of it: a
+    // FIFO dropped as a recording would block the analysis (and a closing
+    // instance waiting for it) until some writer came, and /dev/zero never
+    // ends. The framework's readers then decode from memory.
+    const auto read = readRegularFile (file, maxRecordingBytes, maxRecordingBytes + 1, false, stopped);
+    if (read.problem.isNotEmpty())
+    {
+        if (problem != nullptr)
+            *problem = refusal (file, read);
+        return std::nullopt;
+    }
+
+    const auto opened = openRecording (file, read.bytes);
+    auto* const reader = opened.reader.get();
     if (reader == nullptr)
         return std::nullopt;
 
     const double rate = reader->sampleRate;
     const int channels = (int) reader->numChannels;
+    const auto cannot = [&] (const juce::String& why) {
+        if (problem != nullptr)
+            *problem = "Cannot analyze " + file.getFileName() + ": " + why;
+        return std::nullopt;
+    };
     if (! (rate >= minAnalysisRate && rate <= maxRecordingRate))
-    {
-        if (problem != nullptr)
-            *problem = "its sample rate of " + juce::String (rate, 0) + " Hz is not taken (accepted: "
-                       + juce::String (minAnalysisRate, 0) + " to " + juce::String (maxRecordingRate, 0) + " Hz)";
-        return std::nullopt;
-    }
+        return cannot ("its sample rate of " + juce::String (rate, 0) + " Hz is not taken (accepted: "
+                       + juce::String (minAnalysisRate, 0) + " to " + juce::String (maxRecordingRate, 0) + " Hz)");
     if (channels < 1 || channels > maxRecordingChannels)
-    {
-        if (problem != nullptr)
-            *problem = "it has " + juce::String (channels) + " channels (accepted: 1 to "
-                       + juce::String (maxRecordingChannels) + ")";
-        return std::nullopt;
-    }
+        return cannot ("it has " + juce::String (channels) + " channels (accepted: 1 to "
+                       + juce::String (maxRecordingChannels) + ")");
 
     const auto wanted = (juce::int64) (rate * analysedSeconds);
-    const auto count = std::clamp<juce::int64> (std::min (reader->lengthInSamples, framesInFile (formats, file)), 0, wanted);
+    const auto count = std::clamp<juce::int64> (reader->lengthInSamples, 0, wanted);
 
     Recording recording;
     recording.sampleRate = rate;
@@ -95,29 +149,36 @@ std::optional<Recording> readRecording (const juce::File& file, juce::String* pr
     for (juce::int64 pos = 0; pos < count; pos += readBlock)
     {
         const int todo = (int) std::min<juce::int64> (readBlock, count - pos);
+        opened.stream->asked = opened.stream->had = 0;
         if (! reader->read (block.getArrayOfWritePointers(), channels, pos, todo))
             return std::nullopt;
+        const bool cut = opened.samplesAsBytes && opened.stream->had < opened.stream->asked;
+        const int real = cut ? (int) (todo * opened.stream->had / opened.stream->asked) : todo;
 
         float* mono = recording.mono.data() + pos;
         for (int c = 0; c < channels; ++c)
         {
             const float* src = block.getReadPointer (c);
-            for (int i = 0; i < todo; ++i)
+            for (int i = 0; i < real; ++i)
                 mono[i] += src[i] / (float) channels;
+        }
+        if (cut)
+        {
+            recording.mono.resize ((size_t) (pos + real));
+            break;
         }
     }
     return recording;
 }
 
-RecordingAnalysis analyzeRecording (const juce::File& file)
+RecordingAnalysis analyzeRecording (const juce::File& file, const std::function<bool()>& stopped)
 {
     RecordingAnalysis result;
     juce::String problem;
-    const auto recording = readRecording (file, &problem);
+    const auto recording = readRecording (file, &problem, stopped);
     if (! recording)
     {
-        result.message = problem.isNotEmpty() ? "Cannot analyze " + file.getFileName() + ": " + problem
-                                              : "Unsupported audio file: " + file.getFileName();
+        result.message = problem.isNotEmpty() ? problem : "Unsupported audio file: " + file.getFileName();
         return result;
     }
 

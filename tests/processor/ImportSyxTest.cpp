@@ -91,7 +91,7 @@ TEST_F (ImportThroughProcessor, NothingChangesWithoutAnythingToImport)
     const auto fseq = p.currentFseq;
     events.clear();
 
-    EXPECT_EQ (p.importSyx (folder.dir.getChildFile ("gone.syx")), "Could not read gone.syx");
+    EXPECT_EQ (p.importSyx (folder.dir.getChildFile ("gone.syx")), "Could not read gone.syx: the file is gone");
     auto foreign = voiceBulk (voice (9));
     foreign[1] = 0x41;
     EXPECT_EQ (p.importSyx (folder.write ("roland.syx", foreign)), "No FS1R voice or Fseq found in roland.syx");

@@ -1,10 +1,9 @@
 #include "processor/SysexImport.h"
 #include "tests/support/SyxFixtures.h"
-#include "support/InChild.h"
+#include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 using namespace syxtest;
 namespace syx = qx::fs::syx;
@@ -210,28 +209,21 @@ TEST (ScanSyxFile, DamagedAndForeignFilesKeepWhatIsUsable)
     }
 
     const auto missing = syx::scanSyxFile (folder.dir.getChildFile ("missing.syx"));
-    EXPECT_EQ (missing.message, "Could not read missing.syx");
+    EXPECT_EQ (missing.message, "Could not read missing.syx: the file is gone");
     EXPECT_TRUE (missing.voices.empty());
     EXPECT_TRUE (missing.sequences.empty());
 }
 
 // What else can stand under a dump's name, dropped or chosen: a FIFO would
 // block the import until some writer came (and a closing instance would wait
-// for it), and /dev/zero never ends. In a child: should the scan ever open
-// either as a file, the child is killed and the test fails.
+// for it), and /dev/zero never ends. Each is refused with its reason.
 TEST (ScanSyxFile, AFifoOrADeviceIsNotReadAndSaysSo)
 {
     TempFolder folder;
-    const auto fifo = folder.dir.getChildFile ("fifo.syx");
-    const auto zero = folder.dir.getChildFile ("zero.syx");
-    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
-    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, false));
+    const auto special = vorel::test::makeSpecialFiles (folder.dir, ".syx");
 
-    const auto child = vorel::test::runInChild (
-        [&] { return (syx::scanSyxFile (fifo).message + "\n" + syx::scanSyxFile (zero).message).toStdString(); },
-        std::chrono::seconds (20));
-    ASSERT_TRUE (child.finished) << "the scan did not come back: " << child.output;
-    EXPECT_EQ (juce::String (child.output), "Could not read fifo.syx\nCould not read zero.syx");
+    vorel::test::expectEachRefusedWithItsReason (folder.dir, special,
+                                                 [] (const juce::File& file) { return syx::scanSyxFile (file).message; });
 }
 
 // A file may end a system-exclusive event without its F7, or hold an event

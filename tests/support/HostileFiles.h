@@ -1,6 +1,10 @@
 #pragma once
 
+#include "support/InChild.h"
+
 #include <juce_core/juce_core.h>
+
+#include <functional>
 
 #include <string>
 #include <sys/stat.h>
@@ -60,37 +64,43 @@ inline void writeHostilePresets (const juce::File& folder)
     }
 }
 
-// What else can stand under a preset's file name: a FIFO (opening it
-// blocked every instance's start), links to devices (/dev/zero never ends),
-// links that lead nowhere or round in a loop, and a file its user may not
-// read (as root only in a process that gave up root: root reads anything).
+// What else can stand under a file's name, a preset's, a dump's or a
+// recording's: a FIFO (opening it blocked every instance's start), links to
+// devices (/dev/zero never ends), links that lead nowhere or round in a loop,
+// and a file its user may not read (as root only in a process that gave up
+// root: root reads anything). Named with the ending given, in name order.
 struct SpecialFile
 {
-    const char* fileName;
+    juce::String fileName;
     const char* reason;
 };
 
-inline std::vector<SpecialFile> makeSpecialPresetFiles (const juce::File& folder)
+inline std::vector<SpecialFile> makeSpecialFiles (const juce::File& folder, const juce::String& ending)
 {
     folder.createDirectory();
-    const auto path = [&] (const char* name) { return folder.getChildFile (name).getFullPathName().toStdString(); };
-    ::mkfifo (path ("fifo.json").c_str(), 0644);
-    ::symlink ("/dev/zero", path ("zero.json").c_str());
-    ::symlink ("/dev/null", path ("null.json").c_str());
-    ::symlink ("no-such-file.txt", path ("dangling.json").c_str());
-    ::symlink ("loop-b.json", path ("loop-a.json").c_str());
-    ::symlink ("loop-a.json", path ("loop-b.json").c_str());
-    folder.getChildFile ("locked.json").replaceWithText (R"({"name": "Locked"})");
-    ::chmod (path ("locked.json").c_str(), 0);
+    const auto path = [&] (const char* stem) { return folder.getChildFile (stem + ending).getFullPathName().toStdString(); };
+    ::mkfifo (path ("fifo").c_str(), 0644);
+    ::symlink ("/dev/zero", path ("zero").c_str());
+    ::symlink ("/dev/null", path ("null").c_str());
+    ::symlink ("no-such-file.txt", path ("dangling").c_str());
+    ::symlink (("loop-b" + ending).toRawUTF8(), path ("loop-a").c_str());
+    ::symlink (("loop-a" + ending).toRawUTF8(), path ("loop-b").c_str());
+    juce::File (path ("locked")).replaceWithText (R"({"name": "Locked"})");
+    ::chmod (path ("locked").c_str(), 0);
     return {
-        { "dangling.json", "a link to a file that does not exist" },
-        { "fifo.json", "not a regular file (a FIFO)" },
-        { "locked.json", "no permission to read it" },
-        { "loop-a.json", "a link that leads round in a loop" },
-        { "loop-b.json", "a link that leads round in a loop" },
-        { "null.json", "not a regular file (a device)" },
-        { "zero.json", "not a regular file (a device)" },
+        { "dangling" + ending, "a link to a file that does not exist" },
+        { "fifo" + ending, "not a regular file (a FIFO)" },
+        { "locked" + ending, "no permission to read it" },
+        { "loop-a" + ending, "a link that leads round in a loop" },
+        { "loop-b" + ending, "a link that leads round in a loop" },
+        { "null" + ending, "not a regular file (a device)" },
+        { "zero" + ending, "not a regular file (a device)" },
     };
+}
+
+inline std::vector<SpecialFile> makeSpecialPresetFiles (const juce::File& folder)
+{
+    return makeSpecialFiles (folder, ".json");
 }
 
 // In a test's child process: gives up root for "nobody", so that file
@@ -102,6 +112,29 @@ inline void giveUpRoot()
         [[maybe_unused]] const int group = ::setgid (65534);
         [[maybe_unused]] const int user = ::setuid (65534);
     }
+}
+
+// Hands each special file to a reader, in a child that gave up root, and
+// expects every one refused at once with "Could not read <name>: <reason>",
+// as statusOf tells it. Should the reader ever open one of them as a file,
+// the child is killed and the test fails instead of hanging.
+inline void expectEachRefusedWithItsReason (const juce::File& folder, const std::vector<SpecialFile>& special,
+                                            const std::function<juce::String (const juce::File&)>& statusOf)
+{
+    const auto child = runInChild (
+        [&] {
+            giveUpRoot();
+            juce::StringArray lines;
+            for (const auto& f : special)
+                lines.add (statusOf (folder.getChildFile (f.fileName)));
+            return lines.joinIntoString ("\n").toStdString();
+        },
+        std::chrono::seconds (20));
+    ASSERT_TRUE (child.finished) << "the reader did not come back: " << child.output;
+    juce::StringArray expected;
+    for (const auto& f : special)
+        expected.add ("Could not read " + f.fileName + ": " + f.reason);
+    EXPECT_EQ (juce::String (child.output), expected.joinIntoString ("\n"));
 }
 
 } // namespace vorel::test

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -148,4 +151,32 @@ TEST_F (AnalysisThroughProcessor, DestroyingTheProcessorMidwayDeliversNothing)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
         EXPECT_EQ (*reports, 1); // the analysing notice only
     }
+}
+
+// A FIFO dropped as a recording blocked the analysis in its opening: the
+// analysing notice stayed, the next request was dropped, an import queued
+// behind it on the worker never ran and the instance could not close. Now
+// it is refused at once and what comes after runs. Should the analysis block
+// again, the test opens the FIFO's writing end, which frees a reader stuck in
+// its opening, and fails instead of hanging.
+TEST_F (AnalysisThroughProcessor, AFifoIsRefusedAtOnceAndTheImportQueuedBehindItRuns)
+{
+    const auto fifo = folder.dir.getChildFile ("take.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+
+    p->analyzeAudioAsync (fifo);
+    bool imported = false;
+    p->importSyxAsync (folder.write ("later.syx", { 'n', 'o', 't', ' ', 'a', ' ', 'd', 'u', 'm', 'p' }),
+                       [&] { imported = true; });
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (! imported && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    if (! imported)
+        ::close (::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK));
+    ASSERT_TRUE (imported) << "the analysis blocked on the FIFO";
+
+    EXPECT_FALSE (p->analyzing);
+    EXPECT_EQ (statuses, (std::vector<juce::String> { "Analyzing take.wav...",
+                                                      "Could not read take.wav: not a regular file (a FIFO)",
+                                                      "No FS1R voice or Fseq found in later.syx" }));
 }

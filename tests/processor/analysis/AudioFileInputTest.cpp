@@ -1,12 +1,18 @@
 #include "processor/analysis/AudioFileInput.h"
 #include "tests/support/SyntheticVoice.h"
 #include "tests/support/TempFolder.h"
+#include "support/HostileFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -85,6 +91,34 @@ TEST_F (RecordingFiles, EachFormatIsReadAndMixedToMono)
     }
 }
 
+// Ogg Vorbis is lossy: its mix is taken when it follows the written one
+// closely, at the highest quality the framework's encoder offers.
+TEST_F (RecordingFiles, AnOggVorbisFileIsRead)
+{
+    const auto voice = testsignal::vowel (44100, 1.0, 150, { { 730, 90 }, { 1090, 110 } });
+    juce::OggVorbisAudioFormat ogg;
+    const auto file = dir.getChildFile ("a.ogg");
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (ogg.createWriterFor (
+            new juce::FileOutputStream (file), 44100, 2, 16, {}, ogg.getQualityOptions().size() - 1));
+        ASSERT_NE (writer, nullptr);
+        const float* channels[] { voice.data(), voice.data() };
+        ASSERT_TRUE (writer->writeFromFloatArrays (channels, 2, (int) voice.size()));
+    }
+
+    const auto recording = qx::fs::readRecording (file);
+    ASSERT_TRUE (recording.has_value());
+    EXPECT_EQ (recording->sampleRate, 44100.0);
+    ASSERT_EQ (recording->mono.size(), voice.size());
+    double error = 0.0, power = 0.0;
+    for (size_t i = 0; i < voice.size(); ++i)
+    {
+        error += std::pow (recording->mono[i] - voice[i], 2.0);
+        power += std::pow (voice[i], 2.0);
+    }
+    EXPECT_LT (10.0 * std::log10 (error / power), -20.0);
+}
+
 TEST_F (RecordingFiles, OnlyTheFirst4Point2SecondsAreAnalysed)
 {
     const auto left = testsignal::vowel (44100, 10.0, 200, { { 660, 90 }, { 1720, 110 } });
@@ -114,7 +148,7 @@ TEST_F (RecordingFiles, OutcomesGiveTheirMessages)
           "Unsupported audio file: notes.txt" },
         { "fake.wav", [&] { auto f = dir.getChildFile ("fake.wav"); f.replaceWithText ("RIFF but not really"); return f; },
           "Unsupported audio file: fake.wav" },
-        { "missing.wav", [&] { return dir.getChildFile ("missing.wav"); }, "Unsupported audio file: missing.wav" },
+        { "missing.wav", [&] { return dir.getChildFile ("missing.wav"); }, "Could not read missing.wav: the file is gone" },
         { "short.wav", [&] { return writeWav ("short.wav", 44100, { std::vector<float> (1000, 0.1f) }); },
           "The recording is too short to analyze" },
         // Below 500 Hz there is no pitch lag to search.
@@ -197,5 +231,39 @@ TEST_F (RecordingFiles, AFileShorterThanItsHeaderClaimsIsReadAsItIs)
     EXPECT_EQ (recording->mono.size(), 28u); // 100 - 44 header bytes, 2 bytes a frame
     const auto result = qx::fs::analyzeRecording (file);
     EXPECT_EQ (result.message, "The recording is too short to analyze");
+    EXPECT_EQ (result.fseq, qx::fs::FseqData {});
+}
+
+// What else can stand under a recording's name, dropped or chosen: a FIFO
+// blocked the analysis in its opening until some writer came (and a closing
+// instance waited for it), /dev/zero never ends. Each is refused with its
+// reason, a socket too.
+TEST_F (RecordingFiles, WhatIsNoRegularFileIsNotReadAndSaysSo)
+{
+    auto special = vorel::test::makeSpecialFiles (dir, ".wav");
+    const auto socketPath = dir.getChildFile ("socket.wav").getFullPathName();
+    const int socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy (address.sun_path, socketPath.toRawUTF8(), sizeof address.sun_path - 1);
+    ASSERT_EQ (::bind (socket, reinterpret_cast<const sockaddr*> (&address), sizeof address), 0);
+    special.push_back ({ "socket.wav", "not a regular file (a socket)" });
+
+    vorel::test::expectEachRefusedWithItsReason (
+        dir, special, [] (const juce::File& file) { return qx::fs::analyzeRecording (file).message; });
+    ::close (socket);
+}
+
+// Only the first seconds are analysed, but the file is read whole: one over
+// the limit is refused by the size it reports, unread (here a sparse file
+// that holds nothing), with the way out in the message.
+TEST_F (RecordingFiles, ARecordingOverTheSizeLimitIsRefusedUnread)
+{
+    const auto file = writeWavHeader ("long take.wav", 2, 48000, 0xfffffff0u);
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) qx::fs::maxRecordingBytes + 1), 0);
+
+    const auto result = qx::fs::analyzeRecording (file);
+    EXPECT_EQ (result.message, "long take.wav is too large to analyze (over 256 MB): only its first 4.2 seconds "
+                               "are analysed, so an excerpt will do");
     EXPECT_EQ (result.fseq, qx::fs::FseqData {});
 }
