@@ -9,6 +9,7 @@
 #include "PresetSave.h"
 #include "SaveDialog.h"
 #include "SequenceMenu.h"
+#include "UnlistedPresets.h"
 #include "editor/pages/views/FseqView.h"
 
 #include <algorithm>
@@ -76,7 +77,10 @@ PlayPage::PlayPage (VORELProcessor& processor)
 
     for (const auto& caption : presetFilters())
     {
-        auto* button = make<juce::TextButton> (caption);
+        // "User" also names the preset files its folder holds that the list
+        // leaves out.
+        juce::TextButton* button = caption == "User" ? make<UserFilterButton> (proc, caption)
+                                                     : make<juce::TextButton> (caption);
         button->setToggleState (caption == category, juce::dontSendNotification);
         button->onClick = [this, caption] { setCategory (caption); };
         categoryButtons.push_back (button);
