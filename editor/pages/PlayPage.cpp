@@ -226,7 +226,7 @@ void PlayPage::rebuild()
     programs = proc.copyPrograms();
     rows = filterPrograms (programs, category, search.getText());
     presetList.updateContent();
-    const int row = rowOfProgram (rows, proc.getCurrentProgram());
+    const int row = rowOfProgram (rows, playingProgram());
     if (row >= 0)
         presetList.selectRow (row, false, true); // and into view, wherever the change came from
     else
@@ -262,9 +262,16 @@ void PlayPage::setCategory (const juce::String& caption)
     rebuild();
 }
 
+int PlayPage::playingProgram() const
+{
+    // A voice from an imported bank is no program's (the LCD reads P---):
+    // no row stands for what plays, and the arrows start from the top.
+    return proc.isProgramVoice() ? proc.getCurrentProgram() : -1;
+}
+
 void PlayPage::step (int direction)
 {
-    const int row = steppedRow (rows, proc.getCurrentProgram(), direction);
+    const int row = steppedRow (rows, playingProgram(), direction);
     if (row >= 0)
         load (rows[(size_t) row]);
 }
