@@ -97,8 +97,9 @@ void VORELProcessor::loadProgram (int index, HostNews news)
     const bool discarding = isModified();
     const auto discarded = getPresetName();
     applyPreset (qx::fs::presetFromJson (data), index, news);
+    // Edits lost are worth a warning, not the green of a success.
     if (discarding)
-        setStatus ("Unsaved changes to " + discarded + " discarded");
+        setStatus ("Unsaved changes to " + discarded + " discarded", true);
 }
 
 const juce::String VORELProcessor::getProgramName (int index)

@@ -42,7 +42,12 @@ namespace
 
 juce::File exportTarget (const juce::File& chosen)
 {
-    return chosen.withFileExtension (".syx");
+    // The name is kept whole: "lead.v2" is a version of a sound, not a file
+    // of another kind, and replacing its ".v2" would save it over "lead.syx".
+    if (chosen.hasFileExtension ("syx"))
+        return chosen;
+    const auto name = chosen.getFileName();
+    return chosen.getSiblingFile (name + (name.endsWithChar ('.') ? "syx" : ".syx"));
 }
 
 juce::String exportVoice (const VoiceData& voice, const juce::File& chosen, bool* failed)

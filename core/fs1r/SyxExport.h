@@ -12,9 +12,10 @@
 namespace qx::fs::syx
 {
 
-// The file an export writes for the file a dialog returned: its extension
-// replaced by (or given) ".syx". The dialogs ask before this replaces an
-// existing file that the dialog itself did not warn about.
+// The file an export writes for the file a dialog returned: that file when
+// its name ends in ".syx" (any case), else the name as typed with ".syx"
+// added ("lead.v2" writes "lead.v2.syx"). The dialogs ask before this
+// replaces an existing file that the dialog itself did not warn about.
 juce::File exportTarget (const juce::File& chosen);
 
 // "Voice saved: <file>" or "Could not save <file>: <cause>". An empty path (a

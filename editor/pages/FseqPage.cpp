@@ -261,7 +261,8 @@ void FseqPage::createFseq()
     const int kept = vowelFit ((size_t) letters.length(), typed.secondsEach.getFloatValue()).lettersKept;
     if (kept < letters.length())
         proc.setStatus ("Fseq made of the first " + juce::String (kept) + " letters: \""
-                        + letters.substring (kept) + "\" did not fit in 512 frames");
+                        + letters.substring (kept) + "\" did not fit in 512 frames",
+                        true);
 }
 
 void FseqPage::chooseAudio()

@@ -9,6 +9,7 @@
 #include "PresetSave.h"
 #include "SaveDialog.h"
 #include "SequenceMenu.h"
+#include "UnlistedPresets.h"
 #include "editor/pages/views/FseqView.h"
 
 #include <algorithm>
@@ -76,7 +77,10 @@ PlayPage::PlayPage (VORELProcessor& processor)
 
     for (const auto& caption : presetFilters())
     {
-        auto* button = make<juce::TextButton> (caption);
+        // "User" also names the preset files its folder holds that the list
+        // leaves out.
+        juce::TextButton* button = caption == "User" ? make<UserFilterButton> (proc, caption)
+                                                     : make<juce::TextButton> (caption);
         button->setToggleState (caption == category, juce::dontSendNotification);
         button->onClick = [this, caption] { setCategory (caption); };
         categoryButtons.push_back (button);
@@ -222,7 +226,7 @@ void PlayPage::rebuild()
     programs = proc.copyPrograms();
     rows = filterPrograms (programs, category, search.getText());
     presetList.updateContent();
-    const int row = rowOfProgram (rows, proc.getCurrentProgram());
+    const int row = rowOfProgram (rows, playingProgram());
     if (row >= 0)
         presetList.selectRow (row, false, true); // and into view, wherever the change came from
     else
@@ -258,9 +262,16 @@ void PlayPage::setCategory (const juce::String& caption)
     rebuild();
 }
 
+int PlayPage::playingProgram() const
+{
+    // A voice from an imported bank is no program's (the LCD reads P---):
+    // no row stands for what plays, and the arrows start from the top.
+    return proc.isProgramVoice() ? proc.getCurrentProgram() : -1;
+}
+
 void PlayPage::step (int direction)
 {
-    const int row = steppedRow (rows, proc.getCurrentProgram(), direction);
+    const int row = steppedRow (rows, playingProgram(), direction);
     if (row >= 0)
         load (rows[(size_t) row]);
 }

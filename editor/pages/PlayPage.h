@@ -71,6 +71,8 @@ public:
     std::vector<int> rows; // program indices, in list order
 
 private:
+    // The program whose sound plays, or -1 for a voice of an imported bank.
+    int playingProgram() const;
     void setCategory (const juce::String& caption);
     void step (int direction);
     void load (int program);

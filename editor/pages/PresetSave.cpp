@@ -19,8 +19,13 @@ juce::File presetFileFor (const juce::File& folder, const juce::String& name)
 
 bool saveUserPreset (VORELProcessor& proc, const juce::String& typed)
 {
+    // Save pressed with nothing typed: the dialog has gone, so the row says
+    // why nothing was saved.
     if (typed.trim().isEmpty())
+    {
+        proc.setStatus ("Nothing saved: the name is empty", true);
         return false;
+    }
 
     const auto name = cleanName (typed);
     if (name.isEmpty())

@@ -21,7 +21,7 @@ juce::File presetFileFor (const juce::File& folder, const juce::String& name);
 // Not written (a name without a visible character or that makes no file
 // name, a folder that cannot be made, a full disk): "Could not save ..." with
 // the cause on the status row, as a failure, and nothing else changes; an
-// existing file stays whole. A blank name does nothing.
+// existing file stays whole. A blank name writes nothing and says so there.
 // Returns whether the file was written.
 bool saveUserPreset (VORELProcessor& proc, const juce::String& name);
 

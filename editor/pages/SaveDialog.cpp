@@ -23,12 +23,12 @@ juce::Component::SafePointer<juce::AlertWindow> askPresetName (juce::Component& 
     juce::Component::SafePointer<juce::AlertWindow> dialog (window);
     juce::Component::SafePointer<juce::Component> page (&owner);
     window->enterModalState (true, juce::ModalCallbackFunction::create ([dialog, page, done = std::move (done)] (int result) {
-                                 if (page == nullptr)
+                                 // Cancel and Escape ask for nothing; Save hands on
+                                 // whatever was typed, an empty name included.
+                                 if (page == nullptr || result != 1 || dialog == nullptr)
                                      return;
                                  // The dialog is deleted only after this call returns.
-                                 const auto name = result == 1 && dialog != nullptr ? dialog->getTextEditorContents ("name")
-                                                                                     : juce::String();
-                                 done (name);
+                                 done (dialog->getTextEditorContents ("name"));
                              }),
                              true);
     nameField->grabKeyboardFocus();

@@ -10,11 +10,11 @@ namespace qx::fs::ui
 {
 
 // Opens the dialog over owner with the name field holding initialName. When
-// it closes (it deletes itself), done receives the name as typed, or an empty
-// text for "Cancel" and Escape, but only while owner still exists: closing
-// the editor with the dialog open leaves nothing to call. The dialog wears
-// owner's look and feel. Returns the dialog, which the owner deletes when it
-// goes first (the look and feel goes with the editor).
+// "Save" closes it (it deletes itself), done receives the name as typed, an
+// empty one too, but only while owner still exists: closing the editor with
+// the dialog open leaves nothing to call. "Cancel" and Escape call nothing.
+// The dialog wears owner's look and feel. Returns the dialog, which the owner
+// deletes when it goes first (the look and feel goes with the editor).
 juce::Component::SafePointer<juce::AlertWindow> askPresetName (juce::Component& owner, const juce::String& initialName,
                                                                 std::function<void (const juce::String& name)> done);
 

@@ -111,7 +111,11 @@ void NumField::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
     longPress.cancel();
-    if (! isActive())
+    // A press on the field around its own open entry (its label) confirms
+    // the typed value first: a drag it begins goes on from that value.
+    const SafePointer<NumField> self (this);
+    commitTyped();
+    if (self == nullptr || ! isActive())
         return;
     if (! isMenuClick (e) && dragsOnPlainClick (e.mods))
     {

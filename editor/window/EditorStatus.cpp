@@ -1,5 +1,6 @@
 #include "VORELEditor.h"
 
+#include "editor/pages/UnlistedPresets.h"
 #include "processor/VORELProcessor.h"
 
 #include <cmath>
@@ -166,12 +167,9 @@ void VORELEditor::statusChanged()
 
 void VORELEditor::showUnreadablePresets()
 {
-    // Files the preset list leaves out are named once, when the editor
-    // opens: the user learns why a preset is missing and which file to mend.
-    const auto unreadable = proc.copyUnreadablePresets();
-    if (unreadable.isEmpty())
-        return;
-    const auto what = unreadable.size() == 1 ? juce::String ("1 preset file not listed: ")
-                                             : juce::String (unreadable.size()) + " preset files not listed: ";
-    proc.setStatus (what + unreadable.joinIntoString ("; "), true);
+    // Files the preset list leaves out are counted once, when the editor
+    // opens, with where to read which they are and why: the row has room
+    // for a few names at most, and for five seconds.
+    if (const int unlisted = proc.copyUnreadablePresets().size(); unlisted > 0)
+        proc.setStatus (qx::fs::ui::unlistedPresetsNote (unlisted), true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/widgets/ClickAway.h"
 #include "editor/widgets/EditorContext.h"
 #include "editor/window/HostWindowOrder.h"
 #include "editor/widgets/KeyboardStrip.h"
@@ -124,6 +125,8 @@ public:
     qx::manual::ManualHost manual;
     int rackHeight = 148, tabTop = 148, pageTop = 188, statusTop = 908, keysTop = 932;
     HostWindowOrder windowOrder { *this };
+    // A press outside the value being typed confirms it, as Return does.
+    qx::fs::ui::ClickAwayEndsTyping typingEnds { *this };
 
 private:
     // Status row, help line and notifications (EditorStatus.cpp).

@@ -123,6 +123,7 @@ TEST (EditorAccess, TheModifiedMarkFollowsEveryChangeASaveWouldStoreAndALoadRepo
         p.setCurrentProgram (0);
         EXPECT_FALSE (p.isModified()) << what;
         EXPECT_EQ (status.joinIntoString ("|"), "Unsaved changes to " + p.getProgramName (1) + " discarded") << what;
+        EXPECT_TRUE (p.isStatusFailure()) << what << ": edits lost are a warning, not a success";
     }
 
     // The global parameters are not part of a preset; nothing unsaved, no word.

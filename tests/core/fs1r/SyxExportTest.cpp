@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using namespace qx::fs;
 using Bytes = std::vector<std::uint8_t>;
@@ -61,12 +62,26 @@ TEST_F (SyxExport, VoiceFileIsOne619ByteBulkAndReadsBack)
     EXPECT_EQ (syx::readVoice ({ bytes.begin() + 9, bytes.begin() + 617 }), voice);
 }
 
+TEST_F (SyxExport, TheTypedNameIsKeptWholeAndGainsTheExtension)
+{
+    // A dot in a name is part of it ("lead.v2", a version); only a name that
+    // already ends in ".syx", in any case, is written as it is.
+    const std::pair<const char*, const char*> cases[] {
+        { "lead", "lead.syx" },       { "lead.v2", "lead.v2.syx" }, { "v.txt", "v.txt.syx" },
+        { "lead.syx", "lead.syx" },   { "Lead.SYX", "Lead.SYX" },   { "lead.", "lead.syx" },
+        { "my.bank.syx", "my.bank.syx" }, { "lead.syx.bak", "lead.syx.bak.syx" },
+    };
+    for (const auto& [typed, written] : cases)
+        EXPECT_EQ (syx::exportTarget (dir.getChildFile (typed)), dir.getChildFile (written)) << typed;
+}
+
 TEST_F (SyxExport, StatusNamesTheFileActuallyWritten)
 {
-    const auto chosen = dir.getChildFile ("v.txt");
-    EXPECT_EQ (syx::exportVoice (someVoice(), chosen), "Voice saved: v.syx");
+    const auto chosen = dir.getChildFile ("v.v2");
+    EXPECT_EQ (syx::exportVoice (someVoice(), chosen), "Voice saved: v.v2.syx");
     EXPECT_FALSE (chosen.exists());
-    EXPECT_EQ (contents (dir.getChildFile ("v.syx")).size(), 619u);
+    EXPECT_FALSE (dir.getChildFile ("v.syx").exists());
+    EXPECT_EQ (contents (dir.getChildFile ("v.v2.syx")).size(), 619u);
 
     // An existing file is replaced, not appended to.
     EXPECT_EQ (syx::exportVoice (VoiceData {}, dir.getChildFile ("v.syx")), "Voice saved: v.syx");
@@ -78,7 +93,7 @@ TEST_F (SyxExport, FailedWritesAndCancelledDialogsAreNotReportedAsSaved)
     const auto notADir = dir.getChildFile ("plain");
     ASSERT_TRUE (notADir.replaceWithText ("x"));
     bool failed = false;
-    EXPECT_EQ (syx::exportVoice (someVoice(), notADir.getChildFile ("voice.txt"), &failed),
+    EXPECT_EQ (syx::exportVoice (someVoice(), notADir.getChildFile ("voice"), &failed),
                "Could not save voice.syx: " + notADir.getFullPathName() + " is a file, not a folder");
     EXPECT_TRUE (failed);
 
@@ -122,8 +137,8 @@ TEST_F (SyxExport, SequenceFileHoldsTheWrappedPayload)
     FseqData seq;
     seq.name = "Vox";
     seq.frames.resize (130);
-    EXPECT_EQ (syx::exportFseq (seq, dir.getChildFile ("talk.mid")), "Fseq saved: talk.syx");
-    EXPECT_EQ (contents (dir.getChildFile ("talk.syx")), syx::wrap (0x60, 0, 0, syx::writeFseqData (seq)));
+    EXPECT_EQ (syx::exportFseq (seq, dir.getChildFile ("talk.mid")), "Fseq saved: talk.mid.syx");
+    EXPECT_EQ (contents (dir.getChildFile ("talk.mid.syx")), syx::wrap (0x60, 0, 0, syx::writeFseqData (seq)));
 
     bool failed = false;
     EXPECT_EQ (syx::exportFseq (FseqData {}, dir.getChildFile ("none"), &failed),

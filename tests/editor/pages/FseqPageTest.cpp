@@ -233,6 +233,7 @@ TEST (FseqPage, TheGeneratorSaysWhatFitsBeforeCreate)
     EXPECT_EQ (seq.loopEnd, 499);
     EXPECT_EQ (seq.name, "aeiouaei");
     EXPECT_EQ (rig.statuses, juce::StringArray { "Fseq made of the first 10 letters: \"ay\" did not fit in 512 frames" });
+    EXPECT_TRUE (rig.p().isStatusFailure()) << "letters lost are a warning, not a success";
 
     // Shorter vowels: everything typed is heard.
     page.secondsEditor->clear();

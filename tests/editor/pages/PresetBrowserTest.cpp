@@ -1,8 +1,12 @@
 #include "PresetRig.h"
 #include "editor/support/EditorUnderTest.h"
+#include "editor/support/Pictures.h"
+#include "support/HostileFiles.h"
 #include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // The Play page's preset list: the factory and user programs in order, the
 // category filters and the search narrowing it, and the list's clicks and
@@ -326,4 +330,94 @@ TEST (PresetBrowser, AnEmptyUserListShowsNothingAndTheArrowsDoNothing)
     rig.click (rig.button (">"));
     EXPECT_EQ (rig.p().getCurrentProgram(), 5);
     EXPECT_EQ (rig.loads, loads);
+}
+
+// A voice taken from an imported bank is no program (the LCD reads P---):
+// the list highlights none, the arrows start from its top, and a restart
+// from the saved state shows the same.
+TEST (PresetBrowser, AVoiceFromAnImportedBankHighlightsNoRowAlsoAfterARestart)
+{
+    PlayPageRig rig (writeThreeUserPresets);
+    rig.clickRow (4);
+    ASSERT_EQ (rig.page->presetList.getSelectedRow(), 4);
+
+    auto banked = rig.p().copyEditVoice();
+    banked.name = "Bank Voice";
+    rig.p().loadVoice (banked); // as a click in the Utility page's bank does
+    rig.page->refresh();        // as the editor does when the page shows
+    EXPECT_EQ (rig.p().getCurrentProgram(), 4) << "the host's program stays";
+    EXPECT_EQ (rig.page->presetList.getNumSelectedRows(), 0);
+
+    juce::MemoryBlock state;
+    rig.p().getStateInformation (state);
+    VORELProcessor reopened;
+    reopened.setStateInformation (state.getData(), (int) state.getSize());
+    qx::fs::ui::PlayPage page (reopened);
+    page.setBounds (0, 0, 1600, 720);
+    page.refresh();
+    EXPECT_EQ (reopened.getPresetName(), "Bank Voice");
+    EXPECT_EQ (page.presetList.getNumSelectedRows(), 0);
+
+    // ">" and "<" load the first row, as when the playing preset is
+    // filtered out; its row is then highlighted.
+    rig.click (rig.button (">"));
+    EXPECT_EQ (rig.p().getCurrentProgram(), 0);
+    EXPECT_EQ (rig.page->presetList.getSelectedRow(), 0);
+    rig.p().loadVoice (banked);
+    rig.page->refresh();
+    rig.click (rig.button ("<"));
+    EXPECT_EQ (rig.p().getCurrentProgram(), 0);
+}
+
+// Files the folder holds that the list leaves out are named, each with its
+// reason, on a right-click of "User"; its hover help says how many. A plain
+// click still filters.
+TEST (PresetBrowser, TheUserFilterNamesTheFilesLeftOutAndWhy)
+{
+    SKIP_UNLESS_MENUS_CAN_SHOW();
+    PlayPageRig rig ([] (const UserPresetFolder& files) {
+        files.write ("fine.json", R"({"name": "Fine"})");
+        files.write ("text.json", "not json");
+        makeSpecialPresetFiles (files.folder);
+    });
+    const auto unlisted = rig.p().copyUnreadablePresets();
+    for (const auto* expected : { "fifo.json: not a regular file (a FIFO)",
+                                  "dangling.json: a link to a file that does not exist", "text.json: " })
+        EXPECT_TRUE (std::any_of (unlisted.begin(), unlisted.end(),
+                                  [&] (const juce::String& s) { return s.startsWith (expected); }))
+            << expected << " in " << unlisted.joinIntoString ("; ");
+
+    auto& user = rig.button ("User");
+    Mouse (user).enter();
+    EXPECT_EQ (rig.editor->help[rig.editor->help.size() - 1],
+               "User: the presets you saved; " + juce::String (unlisted.size())
+                   + " preset files not listed from their folder: right-click here for which and why");
+    Mouse (user).exit();
+
+    Mouse (user).click (user.getLocalBounds().getCentre().toFloat(), Mouse::right);
+    std::vector<MenuItemSeen> lines;
+    for (const auto& line : unlisted)
+        lines.push_back ({ line, false });
+    EXPECT_EQ (rig.editor->menus.items (rig.editor->host), lines);
+    savePicture (rig.editor->menus.picture, "play_page_unlisted_presets", "pages");
+    EXPECT_EQ (rig.page->category, "All") << "the menu press filtered";
+    MenuProbe::dismiss();
+
+    rig.click (user);
+    EXPECT_EQ (rig.page->category, "User");
+    EXPECT_TRUE (rig.listed().contains ("Fine"));
+    EXPECT_EQ (MenuProbe::openMenu (rig.editor->host), nullptr);
+}
+
+TEST (PresetBrowser, WithEveryFileListedTheUserFilterHasNoMenuAndNoHelp)
+{
+    SKIP_UNLESS_MENUS_CAN_SHOW();
+    PlayPageRig rig (writeThreeUserPresets);
+    auto& user = rig.button ("User");
+    const int helps = rig.editor->help.size();
+    Mouse (user).enter();
+    EXPECT_EQ (rig.editor->help.size(), helps);
+    Mouse (user).click (user.getLocalBounds().getCentre().toFloat(), Mouse::right);
+    EXPECT_EQ (MenuProbe::openMenu (rig.editor->host), nullptr);
+    EXPECT_EQ (rig.page->category, "All");
 }

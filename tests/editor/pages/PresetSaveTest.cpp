@@ -207,7 +207,7 @@ TEST (PresetSave, AFailureIsReportedAndKeepsTheSoundItsNameAndAnyOldFile)
     const juce::String old ("{\"name\": \"Old\"}");
 
     const Case cases[] {
-        { "blank name: nothing at all", "   ", "", {}, {} },
+        { "blank name: nothing saved, and said so", "   ", "Nothing saved: the name is empty", {}, {} },
         { "no file name in it", "/:/", "Could not save \"/:/\": the name makes no file name", {}, {} },
         { "folder not creatable", "Pad", "Could not save " + blocker.getChildFile ("Quenloft/VOREL/Presets/Pad.json").getFullPathName()
                                                 + ": " + blocker.getChildFile ("Quenloft").getFullPathName() + " is a file, not a folder",
@@ -372,7 +372,9 @@ TEST (PresetSave, TheDialogSavesTheTypedNameAndNothingOnCancelOrWhenTheEditorClo
     EXPECT_EQ (rig.p().getPresetName(), "Choir Two");
     EXPECT_EQ (rig.listed()[rig.page->presetList.getSelectedRow()], "Choir Two");
 
-    // Escape cancels: nothing is written.
+    // Escape cancels: nothing is written, and nothing said.
+    const auto files = rig.files.folder.findChildFiles (juce::File::findFiles, false, "*").size();
+    rig.p().setStatus ("before");
     rig.click (rig.page->saveButton);
     dialog = openDialog();
     ASSERT_NE (dialog, nullptr);
@@ -381,6 +383,25 @@ TEST (PresetSave, TheDialogSavesTheTypedNameAndNothingOnCancelOrWhenTheEditorClo
     pumpMessages();
     EXPECT_EQ (openDialog(), nullptr);
     EXPECT_FALSE (rig.files.folder.getChildFile ("Not Saved.json").exists());
+    EXPECT_EQ (rig.p().getStatusMessage(), "before");
+
+    // Save with the name emptied, or blank: nothing is written, and the
+    // status row says why, as a warning, where the dialog was.
+    for (const auto* typed : { "", "   " })
+    {
+        rig.p().setStatus ("before");
+        rig.click (rig.page->saveButton);
+        dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
+        dialog->getTextEditor ("name")->setText (typed);
+        rig.click (*dialogButton (*dialog, "Save"));
+        pumpMessages();
+        EXPECT_EQ (openDialog(), nullptr);
+        EXPECT_EQ (rig.p().getStatusMessage(), "Nothing saved: the name is empty") << "\"" << typed << "\"";
+        EXPECT_TRUE (rig.p().isStatusFailure());
+        EXPECT_EQ (rig.files.folder.findChildFiles (juce::File::findFiles, false, "*").size(), files);
+        EXPECT_EQ (rig.p().getPresetName(), "Choir Two");
+    }
 
     // The editor closes with the dialog open: the dialog goes with it and
     // nothing is saved.

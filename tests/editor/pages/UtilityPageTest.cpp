@@ -140,7 +140,8 @@ TEST (UtilityPage, ExportWritesTheEditVoiceAsOneFs1rBulk)
     };
     const Case cases[] = {
         { "myvoice", "myvoice.syx", "Voice saved: myvoice.syx" },
-        { "v.txt", "v.syx", "Voice saved: v.syx" },
+        { "v.txt", "v.txt.syx", "Voice saved: v.txt.syx" },
+        { "lead.v2", "lead.v2.syx", "Voice saved: lead.v2.syx" },
         { "Pad.syx", "Pad.syx", "Voice saved: Pad.syx" },
         { "no folder/x", "no folder/x.syx", "Could not save x.syx: the folder " },
     };
@@ -184,6 +185,7 @@ TEST (UtilityPage, ExportAsksBeforeItReplacesAFile)
         const char* chosen;
         const char* answer; // nullptr: no question may be asked
         bool written;
+        const char* target = "bank.syx";
     };
     const Case cases[] = {
         { "bank.syx", "bank", "Overwrite", true },
@@ -191,7 +193,8 @@ TEST (UtilityPage, ExportAsksBeforeItReplacesAFile)
         { "bank.syx", "bank.syx", "Overwrite", true },
         { "bank.syx", "bank.syx", "Cancel", false },
         { "bank", "bank", nullptr, true },         // bank.syx is new; "bank" stays
-        { "bank.syx", "bank.SYX", "Overwrite", true },
+        { "bank.SYX", "bank.SYX", "Overwrite", true, "bank.SYX" },
+        { "bank.syx", "bank.v2", nullptr, true, "bank.v2.syx" }, // a dot is part of the name
     };
     for (const auto& c : cases)
     {
@@ -206,9 +209,9 @@ TEST (UtilityPage, ExportAsksBeforeItReplacesAFile)
         else
             rig.answerQuestion (c.answer);
 
-        const auto target = rig.folder.dir.getChildFile ("bank.syx");
+        const auto target = rig.folder.dir.getChildFile (c.target);
         EXPECT_EQ (fileBytes (target), c.written ? voiceFile (voice) : old) << c.existing << " / " << c.chosen;
-        EXPECT_EQ (rig.statuses, c.written ? juce::StringArray { "Voice saved: bank.syx" } : juce::StringArray())
+        EXPECT_EQ (rig.statuses, c.written ? juce::StringArray { "Voice saved: " + juce::String (c.target) } : juce::StringArray())
             << c.existing << " / " << c.chosen;
         if (existing != target)
         {

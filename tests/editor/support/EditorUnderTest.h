@@ -94,6 +94,15 @@ struct RepaintCounter : juce::CachedComponentImage
 
 };
 
+// The shown value field of a page with this label, or null.
+inline qx::fs::ui::NumField* shownField (qx::fs::ui::Page& page, const juce::String& label)
+{
+    for (auto& f : page.fields)
+        if (f->field.label == label && f->isVisible())
+            return f.get();
+    return nullptr;
+}
+
 // Value fields on a page for the cursor to walk, when the page has fewer
 // than `wanted` stops of its own: rows of the pitch envelope and the first
 // LFO, which every voice reads.

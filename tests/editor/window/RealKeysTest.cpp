@@ -42,3 +42,67 @@ TEST (RealWindow, SaveAsTakesTheNameTypedOnTheKeyboard)
     e.removeFromDesktop();
     folder.deleteRecursively();
 }
+
+namespace
+{
+
+bool clickOnScreen (juce::Point<int> at, int clicks = 1)
+{
+    return xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click --repeat "
+                    + juce::String (clicks) + " --delay 80 1");
+}
+
+} // namespace
+
+// A value typed into a field after a double-click, on the keyboard, ends
+// with a click on another field or on the page around it as with Return;
+// Escape drops it.
+TEST (RealWindow, ATypedValueEndsWithAClickElsewhere)
+{
+    SKIP_UNLESS_REAL_POINTER();
+    EditorUnderTest t;
+    auto& e = t.e();
+    t.showOnDesktop();
+    e.showPage (2); // Operator: voiced operator 1
+    pumpMessages (100);
+    auto* level = vorel::test::shownField (e.operatorPage, "Level");
+    auto* coarse = vorel::test::shownField (e.operatorPage, "Coarse");
+    ASSERT_TRUE (level != nullptr && coarse != nullptr);
+    const auto coarseBefore = coarse->value();
+    // A bare point of the page, beside the fields.
+    const auto background = e.operatorPage.localPointToGlobal (juce::Point<int> (4, 4));
+    ASSERT_EQ (e.operatorPage.getComponentAt (4, 4), &e.operatorPage);
+
+    const struct
+    {
+        const char* where;
+        juce::Point<int> at;
+        const char* typed;
+    } clicks[] = {
+        { "another field", coarse->getScreenBounds().getCentre(), "42" },
+        { "the page's background", background, "17" },
+    };
+    for (const auto& click : clicks)
+    {
+        ASSERT_TRUE (clickOnScreen (level->getScreenBounds().getCentre(), 2));
+        pumpMessages (300);
+        ASSERT_NE (level->textEditor, nullptr) << "the double-click opened no entry";
+        ASSERT_TRUE (vorel::test::typeText (click.typed));
+        pumpMessages (200);
+        ASSERT_TRUE (clickOnScreen (click.at));
+        pumpMessages (300);
+        EXPECT_EQ (level->value(), juce::String (click.typed).getIntValue()) << click.where;
+        EXPECT_TRUE (level->textEditor == nullptr) << click.where << ": the entry is still open";
+    }
+    EXPECT_EQ (coarse->value(), coarseBefore);
+
+    ASSERT_TRUE (clickOnScreen (level->getScreenBounds().getCentre(), 2));
+    pumpMessages (300);
+    ASSERT_TRUE (vorel::test::typeText ("9"));
+    ASSERT_TRUE (xdotool ("key Escape"));
+    pumpMessages (300);
+    EXPECT_EQ (level->value(), 17);
+    EXPECT_TRUE (level->textEditor == nullptr);
+
+    e.removeFromDesktop();
+}

@@ -142,13 +142,28 @@ TEST_F (Status, FailuresLookDifferentFromSuccess)
     p().setStatus ("Fseq saved: f.syx");
     EXPECT_EQ (leftTextColour (e()), 'g');
 
-    // Files the preset list leaves out are named as a failure when the
-    // editor opens.
-    t.close();
-    t.p().unreadablePresets = { "a.json: the file is empty", "b.json: too large (2.0 MB; at most 1 MB)" };
-    t.open();
-    EXPECT_EQ (e().statusText, "2 preset files not listed: a.json: the file is empty; b.json: too large (2.0 MB; at most 1 MB)");
+    // Unsaved edits lost to another program are a warning.
+    p().setCurrentProgram (3);
+    p().setValue ("cutoff", 10.0f);
+    p().setCurrentProgram (4);
+    EXPECT_TRUE (e().statusText.startsWith ("Unsaved changes to ")) << e().statusText;
     EXPECT_EQ (leftTextColour (e()), 'a');
+
+    // Files the preset list leaves out are counted as a warning when the
+    // editor opens, however many, with where to read which and why: the
+    // row holds the whole sentence.
+    t.close();
+    t.p().unreadablePresets.clear();
+    for (int i = 0; i < 40; ++i)
+        t.p().unreadablePresets.add ("fifo" + juce::String (i) + ".json: not a regular file (a FIFO)");
+    t.open();
+    EXPECT_EQ (e().statusText, "40 preset files not listed: right-click \"User\" on the Play page for which and why");
+    EXPECT_EQ (leftTextColour (e()), 'a');
+    EXPECT_LT (qx::fs::ui::font (12.5f, false).getStringWidthFloat (e().statusText), 1308.0f);
+    t.close();
+    t.p().unreadablePresets = { "a.json: the file is empty" };
+    t.open();
+    EXPECT_EQ (e().statusText, "1 preset file not listed: right-click \"User\" on the Play page for which and why");
 }
 
 // The standalone with no sound card: nothing processes, and the row says so
