@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     juce-modules-source cmake g++ ninja-build pkg-config ccache patch
     libgtest-dev libbenchmark-dev
-    xvfb xauth x11-apps imagemagick fonts-dejavu-core
+    xvfb xauth x11-apps xdotool imagemagick fonts-dejavu-core
     sox espeak-ng python3
 )
 
