@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/widgets/EditorContext.h"
+#include "editor/window/EditorSizeLimits.h"
 #include "editor/window/HostWindowOrder.h"
 #include "editor/widgets/KeyboardStrip.h"
 #include "editor/widgets/LookAndFeelFs.h"
@@ -124,6 +125,7 @@ public:
     qx::manual::ManualHost manual;
     int rackHeight = 148, tabTop = 148, pageTop = 188, statusTop = 908, keysTop = 932;
     HostWindowOrder windowOrder { *this };
+    qx::fs::ui::EditorSizeLimits sizeLimits { *this };
 
 private:
     // Status row, help line and notifications (EditorStatus.cpp).
