@@ -3,7 +3,8 @@
 # settings folder: the first start opens at 100 % and keeps that width in the
 # settings; a width written there is the next start's size; a width too large
 # for the screen gives the largest size that fits. Each time the whole window
-# lies on the screen, also where the last position kept would put it lower.
+# lies on the screen, also where the last position kept would put it lower,
+# and a drag of its resize corner towards the screen's corner stops there.
 # Exits 77 (skipped) when there is no display.
 set -u
 app="$1"
@@ -67,4 +68,42 @@ read -r w3 h3 < <(window_size)
 [ "$h3" -le "$sh" ] && [ "$w3" -le "$sw" ] && [ "$w3" -ge "$w1" ] \
     || { echo "2240 on a ${sw}x${sh} screen gave ${w3}x${h3} (100 % is ${w1}x${h1})"; exit 1; }
 
-echo "opened ${w1}x${h1}, then ${w2}x${h2} as remembered, then ${w3}x${h3} to fit ${sw}x${sh}"
+# Its resize corner dragged to the screen's bottom right corner, with the
+# window lower than the top (as the last start kept it): the window grows
+# only as far as it stays on the screen. Needs xdotool to drag.
+dragged=""
+if command -v xdotool >/dev/null; then
+    remember 1040
+    sed -i -E 's/(name="windowY" val=")[0-9]+/\131/' "$settings"
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$home/log" 2>&1 &
+    pid=$!
+    win=""
+    for _ in $(seq 1 80); do
+        sleep 0.25
+        win=$(xdotool search --name '^VOREL$' 2>/dev/null | head -1)
+        [ -n "$win" ] && [ "$(xdotool getwindowgeometry "$win" | grep -oE '[0-9]+x' | tr -d x)" -ge 800 ] && break
+    done
+    sleep 0.5
+    geometry() { xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'; }
+    read -r x y w h < <(geometry)
+    # The corner lies inside the window's 4-pixel border.
+    xdotool mousemove $((x + w - 10)) $((y + h - 10)) mousedown 1
+    for step in 1 2 3 4; do
+        sleep 0.2
+        xdotool mousemove $((x + w - 10 + (sw - x - w + 10) * step / 4)) $((y + h - 10 + (sh - y - h + 10) * step / 4))
+    done
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.5
+    read -r dx dy dw dh < <(geometry)
+    kill -INT "$pid" 2>/dev/null
+    for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+    kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    if [ "$dx" -lt 0 ] || [ "$dy" -lt 0 ] || [ $((dx + dw)) -gt "$sw" ] || [ $((dy + dh)) -gt "$sh" ]; then
+        echo "the corner dragged the ${w}x${h} window at +$x+$y to ${dw}x${dh} at +$dx+$dy, off the ${sw}x${sh} screen"
+        exit 1
+    fi
+    dragged=", dragged from ${w}x${h} at +$x+$y to ${dw}x${dh}"
+fi
+
+echo "opened ${w1}x${h1}, then ${w2}x${h2} as remembered, then ${w3}x${h3} to fit ${sw}x${sh}${dragged}"

@@ -65,6 +65,17 @@ struct FormOperator
     // bandwidthHz the formant width of frmt, skirt 0..7.
     void setup (int form, float freqHz, float grainHz, int bwRes, float bandwidthHz, int skirt, float sampleRate) noexcept;
 
+    // How many times a second the output repeats itself, so the frequency
+    // its harmonics are multiples of: the sine's own frequency, else the
+    // grain rate (every other grain for the odd forms). 0 before setup().
+    float repeatHz() const noexcept
+    {
+        if (! (timeInc > 0.0f))
+            return 0.0f;
+        const float cyclesPerSample = isSine ? phaseInc : (odd ? 0.5f * clockInc : clockInc);
+        return cyclesPerSample / timeInc;
+    }
+
     // One sample; phaseMod is a phase offset in cycles added to the carrier.
     float tick (float phaseMod) noexcept { return tick (Tables::get(), phaseMod); }
 

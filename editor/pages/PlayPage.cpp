@@ -11,6 +11,7 @@
 #include "SequenceMenu.h"
 #include "UnlistedPresets.h"
 #include "editor/pages/views/FseqView.h"
+#include "editor/pages/views/MeterScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,13 +36,6 @@ namespace
         { "cutoff", "Cutoff" },    { "resonance", "Resonance" }, { "attack", "Attack" },
         { "release", "Release" },  { "fseq_speed", "Fseq speed" },
     };
-
-    // How much of a meter a level fills: nothing at -60 dB and below, all of
-    // it at 0 dB.
-    float meterFill (float level)
-    {
-        return std::clamp (20.0f * std::log10 (std::max (level, 1.0e-6f)) / 60.0f + 1.0f, 0.0f, 1.0f);
-    }
 
     juce::Rectangle<int> panelContent (juce::Rectangle<int> panel)
     {
@@ -321,8 +315,6 @@ void PlayPage::timerCallback()
     if (isVisible() && proc.rescanUserPresetsIfChanged())
         rebuild();
 
-    // A bar is redrawn when its end would move by a whole pixel on screen,
-    // and always when it empties, so a faded note leaves nothing behind.
     const float trackWidth = std::max ((float) cardAreas[0].getWidth() - 16.0f, 1.0f);
     const float pixels = trackWidth * juce::Component::getApproximateScaleFactorForComponent (this);
     // Once audio stopped nothing sounds, whatever was published last.
@@ -331,8 +323,7 @@ void PlayPage::timerCallback()
     for (size_t j = 0; j < meters.size(); ++j)
     {
         const float level = running ? proc.opLevels[j].load (std::memory_order_relaxed) : 0.0f;
-        const float now = meterFill (level), drawn = meterFill (meters[j]);
-        if (std::abs (now - drawn) * pixels >= 1.0f || (now <= 0.0f && drawn > 0.0f))
+        if (meterMoves (meterFill (meters[j]), meterFill (level), pixels))
         {
             meters[j] = level;
             moved = true;

@@ -1,5 +1,7 @@
 #include "SaveDialog.h"
 
+#include "editor/widgets/FocusHandBack.h"
+
 namespace qx::fs::ui
 {
 
@@ -19,6 +21,8 @@ juce::Component::SafePointer<juce::AlertWindow> askPresetName (juce::Component& 
     // takes it with its text selected, so what is typed replaces it.
     auto* nameField = window->getTextEditor ("name");
     nameField->setExplicitFocusOrder (1);
+
+    handFocusBackWhenGone (*window, owner);
 
     juce::Component::SafePointer<juce::AlertWindow> dialog (window);
     juce::Component::SafePointer<juce::Component> page (&owner);

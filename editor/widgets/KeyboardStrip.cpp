@@ -110,7 +110,9 @@ bool KeyboardStrip::isLit (int note, bool audioRunning) const
     // audio running (the standalone without a sound card) nothing would
     // publish it, and the editor would look dead. The keys the audio thread
     // last published count only while it runs: once it stopped, nothing
-    // sounds.
+    // sounds. Switched off, the instrument plays nothing: no key lights.
+    if (! proc->powerOn.load (std::memory_order_relaxed))
+        return false;
     return note == heldNote || (audioRunning && proc->keysDown[(size_t) note].load());
 }
 

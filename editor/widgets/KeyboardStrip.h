@@ -35,7 +35,7 @@ public:
     // 40 at the keys' top edge to 127 at their bottom.
     int velocityAt (float y) const;
     // Held by the mouse here, or sounding as the audio thread says while
-    // audio runs.
+    // audio runs; never while the power is off.
     bool isLit (int note) const;
 
     int lowNote = 36;

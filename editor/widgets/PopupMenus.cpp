@@ -1,6 +1,7 @@
 #include "PopupMenus.h"
 
 #include "EditorContext.h"
+#include "FocusHandBack.h"
 
 namespace qx::fs::ui
 {
@@ -61,6 +62,7 @@ void LongPress::timerCallback()
 juce::CallOutBox& launchCallOut (std::unique_ptr<juce::Component> content, juce::Component& target)
 {
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), target.getScreenBounds(), nullptr);
+    handFocusBackWhenGone (box, target);
     if (auto* context = EditorContext::of (target))
         context->adoptPopup (box);
     return box;

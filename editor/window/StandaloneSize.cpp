@@ -131,6 +131,29 @@ int widestOnScreen (int minWidth, int maxWidth)
     return std::clamp (widthThatFits(), minWidth, maxWidth);
 }
 
+std::optional<juce::Rectangle<int>> standaloneEditorRoom (const juce::Component& editor)
+{
+    auto* window = dynamic_cast<juce::StandaloneFilterWindow*> (editor.getTopLevelComponent());
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    if (peer == nullptr)
+        return std::nullopt;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds());
+    if (display == nullptr)
+        return std::nullopt;
+
+    // What the window puts around the editor: the frame a window manager
+    // draws, if it draws one, the title bar and borders, and above the
+    // editor the framework's notice of a muted input when it shows. Taken
+    // from the window's make-up, not from the sizes of the moment: while
+    // the window's edge is dragged it is resized before the editor is.
+    auto around = window->getContentComponentBorder();
+    if (const auto frame = peer->getFrameSizeIfPresent())
+        around = around.addedTo (*frame);
+    around.setTop (around.getTop() + editor.getY());
+    around.setLeft (around.getLeft() + editor.getX());
+    return around.subtractedFrom (freeArea (*display));
+}
+
 void rememberStandaloneWidth (int width)
 {
     if (auto* props = settings())

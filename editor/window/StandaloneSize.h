@@ -6,6 +6,10 @@
 // settings file, next to where the framework keeps the window's position.
 // Outside the standalone application both do nothing.
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
 class VORELProcessor;
 
 namespace qx::fs::ui
@@ -18,6 +22,12 @@ int standaloneOpeningWidth (int minWidth, int maxWidth);
 // the main display's free area (in the standalone application with its title
 // bar): the largest size the editor may be resized to. Also for plugins.
 int widestOnScreen (int minWidth, int maxWidth);
+
+// Where the editor may lie on the screen for its standalone window to stay
+// inside the display's free area, where the window stands now: the area
+// less the window's title bar, borders and frame around the editor, in
+// screen coordinates. None outside the standalone application.
+std::optional<juce::Rectangle<int>> standaloneEditorRoom (const juce::Component& editor);
 
 // Keeps width for the next start.
 void rememberStandaloneWidth (int width);

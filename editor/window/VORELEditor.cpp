@@ -103,9 +103,10 @@ VORELEditor::VORELEditor (VORELProcessor& p)
     const int width = standalone ? qx::fs::ui::standaloneOpeningWidth (minWidth, maxWidth) : std::min (pluginWidth, widest);
     if (standalone)
         qx::fs::ui::fitStandaloneWindowWhenShown();
+    sizeLimits.setSizeLimits (minWidth, heightFor (minWidth), widest, heightFor (widest));
+    sizeLimits.setFixedAspectRatio ((double) canvasWidth / canvasHeight);
+    setConstrainer (&sizeLimits);
     setResizable (true, true);
-    setResizeLimits (minWidth, heightFor (minWidth), widest, heightFor (widest));
-    getConstrainer()->setFixedAspectRatio ((double) canvasWidth / canvasHeight);
     setSize (width, heightFor (width));
 
     startTimerHz (4);

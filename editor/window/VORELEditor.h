@@ -2,6 +2,7 @@
 
 #include "editor/widgets/ClickAway.h"
 #include "editor/widgets/EditorContext.h"
+#include "editor/window/EditorSizeLimits.h"
 #include "editor/window/HostWindowOrder.h"
 #include "editor/widgets/KeyboardStrip.h"
 #include "editor/widgets/LookAndFeelFs.h"
@@ -127,6 +128,7 @@ public:
     HostWindowOrder windowOrder { *this };
     // A press outside the value being typed confirms it, as Return does.
     qx::fs::ui::ClickAwayEndsTyping typingEnds { *this };
+    qx::fs::ui::EditorSizeLimits sizeLimits { *this };
 
 private:
     // Status row, help line and notifications (EditorStatus.cpp).

@@ -6,10 +6,12 @@
 #include "AlgoLayout.h"
 #include "DrawAlgorithm.h"
 #include "editor/pages/LcdGlass.h"
+#include "MeterScale.h"
 #include "processor/VORELProcessor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qx::fs::ui
 {
@@ -19,7 +21,14 @@ namespace
     constexpr int timerHz = 15;
     constexpr float textPitch = 2.0f; // 12 px a character
     constexpr float barWidth = 4.0f;
-    constexpr float levelMoved = 0.003f;
+    constexpr float faintest = 0.002f; // a level at or below it draws no bar
+
+    // How much of its box's height a level's bar fills, on the meters' scale.
+    float barFill (float level)
+    {
+        const float v = std::clamp (level, 0.0f, 1.0f);
+        return v <= faintest ? 0.0f : meterFill (v);
+    }
 
     // "FB --", "FB OP1 3" for self-feedback, "FB 3-5 2" for operator 5 fed
     // back into operator 3.
@@ -85,11 +94,10 @@ void AlgoView::paintLive (juce::Graphics& g)
     const auto geo = geometry();
     for (int i = 0; i < 8; ++i)
     {
-        const float v = std::clamp (levels[(size_t) i], 0.0f, 1.0f);
-        if (v <= 0.002f)
+        const float fill = barFill (levels[(size_t) i]);
+        if (fill <= 0.0f)
             continue;
-        // 60 dB from the bottom of the box to full height at 0 dB.
-        const float h = std::clamp (20.0f * std::log10 (v) / 60.0f + 1.0f, 0.0f, 1.0f) * std::max (geo.boxH - 4.0f, 0.0f);
+        const float h = fill * std::max (geo.boxH - 4.0f, 0.0f);
         const auto box = geo.box (i);
         g.setColour (juce::Colour (i == selectedOp ? 0x66b3cd43u : 0x661c290bu));
         g.fillRect (juce::Rectangle<float> (box.getX() + 2.0f, box.getBottom() - 2.0f - h, barWidth, h));
@@ -100,28 +108,28 @@ void AlgoView::timerCallback()
 {
     // Once audio stopped nothing sounds, whatever was published last.
     const bool running = proc.isAudioRunning();
-    std::array<float, 8> now {};
-    bool moved = false;
-    for (size_t i = 0; i < 8; ++i)
-    {
-        now[i] = running ? proc.opLevels[i].load (std::memory_order_relaxed) : 0.0f;
-        moved = moved || std::abs (now[i] - levels[i]) > levelMoved;
-    }
-    if (! moved)
-        return; // a silent voice costs no more than this
-
-    const auto geo = geometry();
+    std::optional<AlgoGeometry> geo; // only once a bar changes: a silent voice costs no more than the reads
+    float pixels = 0.0f;
     for (int i = 0; i < 8; ++i)
     {
+        const float now = running ? proc.opLevels[(size_t) i].load (std::memory_order_relaxed) : 0.0f;
         auto& shown = levels[(size_t) i];
-        if (! (std::abs (now[(size_t) i] - shown) > levelMoved))
+        const float drawnFill = barFill (shown), nowFill = barFill (now);
+        if (nowFill == drawnFill)
             continue;
-        shown = now[(size_t) i];
-        const auto box = geo.box (i);
+        if (! geo)
+        {
+            geo.emplace (geometry());
+            pixels = std::max (geo->boxH - 4.0f, 0.0f) * juce::Component::getApproximateScaleFactorForComponent (this);
+        }
+        if (! meterMoves (drawnFill, nowFill, pixels))
+            continue;
+        shown = now;
+        const auto box = geo->box (i);
         const int x0 = juce::roundToInt (box.getX() + 2.0f);
         const int y0 = juce::roundToInt (box.getY() + 2.0f);
         const auto strip = juce::Rectangle<int>::leftTopRightBottom (x0 - 1, y0 - 1, x0 + 5,
-                                                                     y0 + juce::roundToInt (geo.boxH - 4.0f) + 1)
+                                                                     y0 + juce::roundToInt (geo->boxH - 4.0f) + 1)
                                .getIntersection (getLocalBounds());
         if (! strip.isEmpty())
             liveLayer.repaint (strip);

@@ -19,7 +19,8 @@ struct AlgoGeometry;
 // every box that follows the sounding operators. A click on a box selects
 // that operator. The graph and texts are buffered in the static layer and
 // redrawn only when the owner repaints it (a voice change, a selection);
-// the timer repaints only the strip of a bar that moved.
+// the timer repaints only the strip of a bar that moved by a pixel or
+// emptied, by the rule of every level meter (MeterScale.h).
 class AlgoView : public juce::Component, public juce::Timer
 {
 public:

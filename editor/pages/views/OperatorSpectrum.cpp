@@ -29,7 +29,7 @@ namespace
     }
 }
 
-std::array<float, harmonics + 1> voiced (const qx::fs::VoicedOp& op)
+Partials voiced (const qx::fs::VoicedOp& op)
 {
     const auto fs = (float) sampleRate;
     const float ratio = (op.coarse == 0 ? 0.5f : (float) op.coarse) * (1.0f + (float) op.fine / 100.0f);
@@ -49,12 +49,16 @@ std::array<float, harmonics + 1> voiced (const qx::fs::VoicedOp& op)
     for (int k = 0; k < analysed; ++k)
         windowSum += window[(size_t) k] = hann (k, analysed);
 
-    std::array<float, harmonics + 1> db {};
-    db[0] = -120.0f;
-    for (int h = 1; h <= harmonics; ++h)
+    Partials partials;
+    partials.fundamentalHz = osc.repeatHz();
+    const int count = partials.fundamentalHz > 0.0f
+                          ? std::clamp ((int) (highestHz / partials.fundamentalHz), 0, maxHarmonics)
+                          : 0;
+    partials.db.assign ((size_t) count + 1, -120.0f);
+    for (int h = 1; h <= count; ++h)
     {
-        // One bin of a transform at exactly 220 h Hz, by a rotating phasor.
-        const double w = juce::MathConstants<double>::twoPi * noteHz * h / sampleRate;
+        // One bin of a transform at exactly that harmonic, by a rotating phasor.
+        const double w = juce::MathConstants<double>::twoPi * (double) partials.hz ((size_t) h) / sampleRate;
         const std::complex<double> step (std::cos (w), std::sin (w));
         std::complex<double> turn (1.0, 0.0), sum (0.0, 0.0);
         for (int k = 0; k < analysed; ++k)
@@ -62,9 +66,9 @@ std::array<float, harmonics + 1> voiced (const qx::fs::VoicedOp& op)
             sum += (double) kept[k] * window[(size_t) k] * turn;
             turn *= step;
         }
-        db[(size_t) h] = (float) (20.0 * std::log10 (2.0 * std::abs (sum) / windowSum + 1e-9));
+        partials.db[(size_t) h] = (float) (20.0 * std::log10 (2.0 * std::abs (sum) / windowSum + 1e-9));
     }
-    return db;
+    return partials;
 }
 
 std::vector<float> unvoiced (const qx::fs::UnvoicedOp& op, const juce::dsp::FFT& fft)

@@ -52,10 +52,7 @@ void ScopeView::timerCallback()
     // ring are no output any more.
     if (! proc.isAudioRunning())
     {
-        levels.fill (floorDb);
-        if (! wasSilent)
-            liveLayer.repaint();
-        wasSilent = true;
+        comeToRest();
         return;
     }
 
@@ -79,13 +76,30 @@ void ScopeView::timerCallback()
         active = active || level > silentDb;
     }
 
-    if (active || ! wasSilent)
+    if (! active)
     {
-        const auto p = plot();
-        liveLayer.repaint (juce::Rectangle<int> (14, 28, juce::roundToInt (p.width) + 4, juce::roundToInt (p.height) + 4)
-                               .getIntersection (liveLayer.getLocalBounds()));
+        comeToRest();
+        return;
     }
-    wasSilent = ! active;
+    wasSilent = false;
+    repaintPlot();
+}
+
+void ScopeView::comeToRest()
+{
+    // The last dB above the floor would still draw a line a few pixels high:
+    // at rest the curve is gone.
+    levels.fill (floorDb);
+    if (! wasSilent)
+        repaintPlot();
+    wasSilent = true;
+}
+
+void ScopeView::repaintPlot()
+{
+    const auto p = plot();
+    liveLayer.repaint (juce::Rectangle<int> (14, 28, juce::roundToInt (p.width) + 4, juce::roundToInt (p.height) + 4)
+                           .getIntersection (liveLayer.getLocalBounds()));
 }
 
 void ScopeView::paintStatic (juce::Graphics& g)
@@ -97,6 +111,8 @@ void ScopeView::paintStatic (juce::Graphics& g)
 
 void ScopeView::paintLive (juce::Graphics& g)
 {
+    if (wasSilent)
+        return;
     const auto p = plot();
     double rate = proc.getSampleRate();
     if (! (rate > 0.0))

@@ -18,8 +18,9 @@ struct SpectrumPlot;
 // the processor's scope ring, windowed, transformed and smoothed over time,
 // drawn as a filled curve from 40 Hz to 16 kHz. The glass, grid and labels
 // are buffered in the static layer; the timer repaints only the plot of the
-// live layer, and stops once the output has been silent for a tick.
-// Nothing is allocated per tick.
+// live layer. Once no bin is above -89 dB, or the audio stopped, the view
+// rests: the curve is taken away whole, and nothing is repainted until a
+// bin rises again. Nothing is allocated per tick.
 class ScopeView : public juce::Component, public juce::Timer
 {
 public:
@@ -36,7 +37,7 @@ public:
     juce::dsp::FFT fft { order };
     std::array<float, 2 * size> fftData {}; // windowed samples in, bin magnitudes out
     std::array<float, bins> levels {};      // smoothed dB per bin
-    bool wasSilent = false;
+    bool wasSilent = false; // at rest: every level at the floor, no curve drawn
     Layer staticLayer;
     Layer liveLayer;
 
@@ -44,6 +45,8 @@ private:
     SpectrumPlot plot() const;
     void paintStatic (juce::Graphics& g);
     void paintLive (juce::Graphics& g);
+    void comeToRest();
+    void repaintPlot();
 
     std::array<float, size> window {};
     juce::Path curve, filled; // rebuilt in place every frame

@@ -33,8 +33,9 @@ void SpectrumView::recompute()
     }
     else
     {
-        const auto h = opspectrum::voiced (voice.ops[index]);
-        harmonics.assign (h.begin(), h.end());
+        auto partials = opspectrum::voiced (voice.ops[index]);
+        fundamentalHz = partials.fundamentalHz;
+        harmonics = std::move (partials.db);
     }
 }
 
@@ -82,7 +83,10 @@ void SpectrumView::paint (juce::Graphics& g)
     {
         for (size_t h = 1; h < harmonics.size(); ++h)
         {
-            const float x = plot.x ((float) (opspectrum::noteHz * (double) h));
+            const float hz = fundamentalHz * (float) h;
+            if (hz < lowHz)
+                continue; // below the plot
+            const float x = plot.x (hz);
             const float top = plot.y (harmonics[h] / floorDb);
             g.fillRect (juce::Rectangle<float> (x - 1.5f, top, 3.0f, plot.bottom - top));
         }

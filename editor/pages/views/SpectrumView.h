@@ -11,7 +11,9 @@ namespace qx::fs::ui
 {
 
 // The spectrum of the edit voice's operator op sounding alone at A2 (220 Hz,
-// named as everywhere with MIDI 60 as C3): a voiced operator as bars on the harmonics of 220 Hz, an unvoiced one as a
+// named as everywhere with MIDI 60 as C3): a voiced operator as bars on the
+// harmonics of the frequency it repeats at (its own, fixed or a ratio of the
+// note, so a fixed 300 Hz sine is one bar at 300 Hz), an unvoiced one as a
 // curve, from 50 Hz to 12 kHz. The owner sets op, unvoiced and dirty and
 // repaints; the next paint recomputes, later paints redraw what was kept.
 class SpectrumView : public juce::Component
@@ -27,7 +29,8 @@ public:
     bool unvoiced = false;
     VORELProcessor& proc;
     bool dirty = true;
-    std::vector<float> harmonics; // dB of harmonic h of 220 Hz at index h
+    float fundamentalHz = 0.0f;   // of the voiced operator's harmonics
+    std::vector<float> harmonics; // dB of harmonic h of fundamentalHz at index h
     std::vector<float> noise;     // dB below the loudest bin, 5.86 Hz a bin
 
 private:

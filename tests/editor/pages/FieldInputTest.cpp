@@ -264,7 +264,9 @@ TEST (StoredValues, TextsCurvesAndTheSpectrumShowWhatPlays)
     inRange.skirt = 7;
     inRange.coarse = 31;
     inRange.fine = 0;
-    const auto expected = qx::fs::ui::opspectrum::voiced (inRange);
+    const auto partials = qx::fs::ui::opspectrum::voiced (inRange);
+    EXPECT_EQ (page.spectrum.fundamentalHz, partials.fundamentalHz);
+    const auto& expected = partials.db;
     ASSERT_EQ (stored.size(), expected.size());
     for (size_t h = 1; h < stored.size(); ++h)
         EXPECT_NEAR (stored[h], expected[h], 1e-3) << "harmonic " << h;

@@ -1,6 +1,7 @@
 #include "editor/support/AudioRuns.h"
 #include "editor/support/EditorUnderTest.h"
 #include "editor/support/Mouse.h"
+#include "editor/support/Pictures.h"
 #include "support/TestSequences.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,11 @@ TEST_F (Commands, PowerFollowsTheInstrumentAndNothingShowsAsPlayingWhileOff)
     render();
     render();
     EXPECT_FALSE (p().keysDown[(size_t) strip.noteAt (key)].load());
+    // Not even from the strip itself, which lights a held key with no audio.
+    strip.timerCallback();
+    EXPECT_FALSE (strip.isLit (strip.noteAt (key)));
+    const auto keyColour = [&] { return vorel::test::render (strip).getPixelAt ((int) key.x, 20); }; // above its label
+    EXPECT_EQ (keyColour(), juce::Colour (0xffd9dcd6)) << "the held key lights while the power is off";
     EXPECT_EQ (p().activeVoices.load(), 0);
     EXPECT_FALSE (anyLevel());
     EXPECT_EQ (VORELEditor::meterText (p().activeVoices.load(), 0.0f).upToFirstOccurrenceOf (" ", false, false), "0");
@@ -308,6 +314,8 @@ TEST_F (Commands, PowerFollowsTheInstrumentAndNothingShowsAsPlayingWhileOff)
     render();
     EXPECT_TRUE (p().keysDown[(size_t) strip.noteAt (key)].load());
     EXPECT_GT (p().activeVoices.load(), 0);
+    strip.timerCallback();
+    EXPECT_EQ (keyColour(), juce::Colour (qx::fs::ui::col::green));
     mouse.up();
     p().releaseResources();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace vorel::test;
@@ -23,42 +24,56 @@ qx::fs::VoicedOp voicedOp (int form, int coarse, int bwRes = 0)
     return op;
 }
 
-int loudest (const std::array<float, opspectrum::harmonics + 1>& h)
+int loudest (const std::vector<float>& h)
 {
     return (int) (std::max_element (h.begin() + 1, h.end()) - h.begin());
 }
 
 } // namespace
 
-// The operator alone at A2 (220 Hz), as the engine renders it: a sine is one partial
-// at its frequency; all1 with a steep skirt spreads into a row of
-// harmonics; the odd forms leave out every even harmonic; the resonance
-// forms peak on harmonic bwRes + 1.
+// The operator alone at A2 (220 Hz), as the engine renders it: a sine is one
+// partial at its frequency, a fixed one too, wherever it lies; all1 with a
+// steep skirt spreads into a row of harmonics; the odd forms leave out every
+// even harmonic; the resonance forms peak on harmonic bwRes + 1. Each is
+// read on the harmonics of the frequency it repeats at, which need not be
+// one of 220 Hz.
 TEST (OperatorSpectrum, VoicedFormsShowTheirHarmonics)
 {
     struct Case
     {
         const char* name;
-        int form, coarse, bwRes, skirt;
+        int form, coarse, fine, bwRes, skirt;
+        bool fixed;
+        float fundamentalHz;
         int peak;                 // the loudest harmonic
         std::vector<int> present; // within 30 dB of the peak
         bool evensSilent;         // even harmonics 60 dB below the peak
         bool alone;               // nothing else within 60 dB
     };
+    // 440 x 2^(15 + 57 / 128 - 16): 299.6 Hz.
+    const float fixed300 = 440.0f * std::exp2 (15.0f + 57.0f / 128.0f - 16.0f);
     const std::vector<Case> cases {
-        { "sine", 0, 1, 0, 0, 1, {}, true, true },
-        { "sine x2", 0, 2, 0, 0, 2, {}, false, true },
-        { "all1 skirt 7", 1, 1, 0, 7, 1, { 2, 3, 4 }, false, false },
-        { "odd1", 3, 1, 0, 0, 1, { 3 }, true, false },
-        { "odd2 skirt 4", 4, 1, 0, 4, 1, { 3, 5 }, true, false },
-        { "res2 on 4", 6, 1, 3, 0, 4, { 3, 5 }, false, false },
+        { "sine", 0, 1, 0, 0, 0, false, 220.0f, 1, {}, true, true },
+        { "sine x2", 0, 2, 0, 0, 0, false, 440.0f, 1, {}, true, true },
+        { "sine x0.5", 0, 0, 0, 0, 0, false, 110.0f, 1, {}, true, true },
+        { "sine fixed near 300 Hz", 0, 15, 57, 0, 0, true, fixed300, 1, {}, true, true },
+        { "all1 skirt 7", 1, 1, 0, 0, 7, false, 220.0f, 1, { 2, 3, 4 }, false, false },
+        { "all1 fixed near 300 Hz", 1, 15, 57, 0, 7, true, fixed300, 1, { 2, 3 }, false, false },
+        { "odd1", 3, 1, 0, 0, 0, false, 220.0f, 1, { 3 }, true, false },
+        { "odd2 skirt 4", 4, 1, 0, 0, 4, false, 220.0f, 1, { 3, 5 }, true, false },
+        { "res2 on 4", 6, 1, 0, 3, 0, false, 220.0f, 4, { 3, 5 }, false, false },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         auto op = voicedOp (c.form, c.coarse, c.bwRes);
+        op.fine = c.fine;
+        op.fixed = c.fixed;
         op.skirt = c.skirt;
-        const auto h = opspectrum::voiced (op);
+        const auto partials = opspectrum::voiced (op);
+        EXPECT_NEAR (partials.fundamentalHz, c.fundamentalHz, 0.01f * c.fundamentalHz);
+        const auto& h = partials.db;
+        ASSERT_EQ ((int) h.size(), (int) (12000.0f / partials.fundamentalHz) + 1) << "harmonics up to 12 kHz";
         EXPECT_EQ (h[0], -120.0f);
         ASSERT_EQ (loudest (h), c.peak);
         const float top = h[(size_t) c.peak];
@@ -68,11 +83,11 @@ TEST (OperatorSpectrum, VoicedFormsShowTheirHarmonics)
         }
         for (const int k : c.present)
             EXPECT_GT (h[(size_t) k], top - 30.0f) << "harmonic " << k;
-        for (int k = 1; k <= opspectrum::harmonics; ++k)
+        for (size_t k = 1; k < h.size(); ++k)
         {
-            if (k != c.peak && (c.alone || (c.evensSilent && k % 2 == 0)))
+            if ((int) k != c.peak && (c.alone || (c.evensSilent && k % 2 == 0)))
             {
-                EXPECT_LT (h[(size_t) k], top - 60.0f) << "harmonic " << k;
+                EXPECT_LT (h[k], top - 60.0f) << "harmonic " << k;
             }
         }
     }
@@ -110,12 +125,12 @@ TEST (SpectrumView, DrawsTheEditVoicesOperatorAndKeepsItUntilDirty)
     auto image = render (view);
     saveViewPicture (image, "spectrum-formant-clav-v3");
     EXPECT_FALSE (view.dirty);
-    ASSERT_EQ (view.harmonics.size(), 55u);
+    ASSERT_GT (view.harmonics.size(), 1u);
 
     // The bar of the loudest harmonic reaches higher than the weakest one's.
     const int strong = (int) (std::max_element (view.harmonics.begin() + 1, view.harmonics.end()) - view.harmonics.begin());
     const float pw = 1004 - 32, bottom = 260 - 26;
-    const auto barX = [&] (int h) { return (int) (16.0f + std::log2 (220.0f * (float) h / 50.0f) * pw / std::log2 (240.0f)); };
+    const auto barX = [&] (int h) { return (int) (16.0f + std::log2 (view.fundamentalHz * (float) h / 50.0f) * pw / std::log2 (240.0f)); };
     int column = -1;
     for (int y = 31; y < (int) bottom; ++y)
         if (inked (image.getPixelAt (barX (strong), y), 0.3f))
@@ -148,4 +163,36 @@ TEST (SpectrumView, DrawsTheEditVoicesOperatorAndKeepsItUntilDirty)
         if (inked (image.getPixelAt (x, y), 0.3f))
             curveTop = y;
     EXPECT_NEAR (curveTop, 30.0f + (bottom - 30.0f) * -view.noise[(size_t) loudestBin] / 72.0f, 3.0f);
+}
+
+// A fixed-frequency sine at about 300 Hz, no harmonic of 220 Hz: its one bar
+// stands at 300 Hz, full height, and nothing at 220 Hz.
+TEST (SpectrumView, AFixedFrequencyOperatorShowsAtItsFrequency)
+{
+    ViewRig rig;
+    rig.p().editVoiceWith ([] (qx::fs::VoiceData& v) {
+        auto& op = v.ops[0];
+        op.form = 0;
+        op.fixed = true;
+        op.coarse = 15;
+        op.fine = 57; // 299.6 Hz
+        op.level = 99;
+        return true;
+    });
+    qx::fs::ui::SpectrumView view (rig.p());
+    view.setSize (1004, 260);
+    const auto image = render (view);
+    saveViewPicture (image, "spectrum-fixed-sine-300");
+
+    const float pw = 1004 - 32, bottom = 260 - 26;
+    const auto columnTop = [&] (float hz) {
+        const int x = (int) std::lround (16.0f + std::log2 (hz / 50.0f) * pw / std::log2 (240.0f));
+        for (int y = 30; y < (int) bottom - 1; ++y)
+            if (inked (image.getPixelAt (x, y), 0.3f))
+                return y;
+        return (int) bottom;
+    };
+    EXPECT_LE (columnTop (299.6f), 31) << "the partial at 300 Hz reaches the top";
+    EXPECT_GE (columnTop (220.0f), (int) bottom - 2) << "nothing at 220 Hz";
+    EXPECT_GE (columnTop (600.0f), (int) bottom - 2) << "a sine has no second harmonic";
 }
