@@ -2,18 +2,30 @@
 // sequence (about 33 kB, 67 MB in all), and of 20,000 presets with 256-frame
 // sequences (about 16 kB, 314 MB): what they add to the start of every
 // instance (against startWithEmptyFolder), in time and in heap held
-// afterwards, and how long "Save as..." keeps the editor waiting, the folder
-// read again included. Targets: 2,000 presets add at most 50 ms, 20,000 at
-// most 500 ms. The files are just written, so they are in the page cache, as
-// they are for every instance a host creates after the first.
+// afterwards; how long "Save as..." keeps the message thread, the Play
+// page's refresh that follows it included; and how long a save made by
+// another instance keeps the message thread of an open editor whose Play
+// page follows the folder. Targets: 2,000 presets add at most 50 ms to the
+// start, 20,000 at most 500 ms; Save as and the other instance's save stay
+// under 50 ms of the message thread with 20,000. The files are just written,
+// so they are in the page cache, as they are for every instance a host
+// creates after the first.
 //   bench_presets --benchmark_repetitions=3
 // Counters: heapMB = heap the instance (or the listing) holds afterwards.
 // For comparison, readEveryPresetWhole lists the folder as it was listed
-// once: every file parsed whole and kept.
+// once: every file parsed whole and kept. otherInstanceSave: the time is
+// the longest single stall of the open editor's message thread (a tick of
+// its Play page's timer) that one save of the other instance caused, on
+// average; worstMs the longest of all, worstCpuMs the most processor time
+// one tick took, totalMs what all ticks took together until the list showed
+// the new preset, shownAfterMs how long that was (the folder is read
+// meanwhile on the preset folder thread). The CPU column of the Save as
+// rows is the message thread's own processor time.
 
 #include "core/model/HostParams.h"
 #include "core/model/JsonParse.h"
 #include "core/preset/PresetFile.h"
+#include "editor/pages/PlayPage.h"
 #include "editor/pages/PresetSave.h"
 #include "processor/VORELProcessor.h"
 #include "tests/support/TestSequences.h"
@@ -24,8 +36,12 @@
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -159,14 +175,47 @@ void readEveryPresetWhole (benchmark::State& state)
     state.counters["heapMB"] = held / (1024.0 * 1024.0);
 }
 
+// The calling thread's processor time: on a busy machine the wall time of
+// a tick holds the time others ran too.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1.0e3 * (double) t.tv_sec + 1.0e-6 * (double) t.tv_nsec;
+}
+
+// An instance with its editor's Play page on screen, as far as the preset
+// list goes: a loaded preset refreshes the page, as the editor does.
+struct OpenEditor
+{
+    VORELProcessor p;
+    qx::fs::ui::PlayPage page { p };
+
+    OpenEditor()
+    {
+        page.setBounds (0, 0, 1600, 720);
+        page.setVisible (true);
+        p.onPresetLoaded = [this] { page.refresh(); };
+    }
+    ~OpenEditor() { p.onPresetLoaded = nullptr; }
+
+    bool lists (const juce::String& name)
+    {
+        for (const auto& e : p.copyPrograms())
+            if (e.name == name)
+                return true;
+        return false;
+    }
+};
+
 void saveAs (benchmark::State& state, const juce::File& config)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     useConfig (config);
-    VORELProcessor p;
+    OpenEditor editor;
     int k = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize (qx::fs::ui::saveUserPreset (p, "Saved " + juce::String (k++ % 4)));
+        benchmark::DoNotOptimize (qx::fs::ui::saveUserPreset (editor.p, "Saved " + juce::String (k++ % 4)));
     for (int i = 0; i < 4; ++i)
         qx::fs::userPresetFolder().getChildFile ("Saved " + juce::String (i) + ".json").deleteFile();
 }
@@ -179,6 +228,58 @@ void saveAsWith2000Presets (benchmark::State& state)
 void saveAsWith20000Presets (benchmark::State& state)
 {
     saveAs (state, Folders::get().huge());
+}
+
+// Another instance saves a new preset; the open editor's Play page, on
+// screen, ticks as its timer would (faster, to keep the run short) until
+// its list shows it.
+void otherInstanceSave (benchmark::State& state, const juce::File& config)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    useConfig (config);
+    OpenEditor open;
+    VORELProcessor other;
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [] (Clock::duration d) { return std::chrono::duration<double, std::milli> (d).count(); };
+    int k = 0;
+    double total = 0.0, shownAfter = 0.0, worst = 0.0, longestCpu = 0.0;
+    for (auto _ : state)
+    {
+        const auto name = "Other " + juce::String (k++).paddedLeft ('0', 3);
+        qx::fs::ui::saveUserPreset (other, name);
+        const auto saved = Clock::now();
+        double longest = 0.0;
+        while (! open.lists (name))
+        {
+            const auto start = Clock::now();
+            const double startCpu = threadCpuMs();
+            open.page.timerCallback();
+            const auto took = ms (Clock::now() - start);
+            longestCpu = std::max (longestCpu, threadCpuMs() - startCpu);
+            longest = std::max (longest, took);
+            total += took;
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+        shownAfter += ms (Clock::now() - saved);
+        worst = std::max (worst, longest);
+        state.SetIterationTime (longest / 1000.0);
+    }
+    state.counters["totalMs"] = total / (double) k;
+    state.counters["shownAfterMs"] = shownAfter / (double) k;
+    state.counters["worstMs"] = worst;
+    state.counters["worstCpuMs"] = longestCpu;
+    for (int i = 0; i < k; ++i)
+        qx::fs::userPresetFolder().getChildFile ("Other " + juce::String (i).paddedLeft ('0', 3) + ".json").deleteFile();
+}
+
+void otherInstanceSaveWith2000Presets (benchmark::State& state)
+{
+    otherInstanceSave (state, Folders::get().full());
+}
+
+void otherInstanceSaveWith20000Presets (benchmark::State& state)
+{
+    otherInstanceSave (state, Folders::get().huge());
 }
 
 // The machine the figures come from, beside the benchmark library's own
@@ -202,6 +303,8 @@ BENCHMARK (listNames)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (readEveryPresetWhole)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (saveAsWith2000Presets)->Unit (benchmark::kMillisecond)->Iterations (20);
 BENCHMARK (saveAsWith20000Presets)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (otherInstanceSaveWith2000Presets)->Unit (benchmark::kMillisecond)->Iterations (5)->UseManualTime();
+BENCHMARK (otherInstanceSaveWith20000Presets)->Unit (benchmark::kMillisecond)->Iterations (5)->UseManualTime();
 
 int main (int argc, char** argv)
 {

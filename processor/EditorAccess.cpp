@@ -147,25 +147,14 @@ juce::StringArray VORELProcessor::copyUnreadablePresets() const
 void VORELProcessor::selectSavedUserPreset (const juce::File& written, const juce::String& name,
                                             const std::string& voiceName)
 {
-    // The list follows the files: the save may have replaced a preset, and
-    // another instance may have saved meanwhile.
-    rescanUserPresets();
-    const auto path = written.getFullPathName();
+    // The written file is listed at once, and the rest of the folder, where
+    // another instance may have saved meanwhile, is read on the preset
+    // folder thread: the editor's next look puts that list in place.
+    const int listed = listSavedUserPreset (written, name);
     {
         const juce::ScopedLock lock (messageDataLock);
-        // The exact path: "Lead" and "lead" are two presets where the file
-        // system tells them apart. Where it does not, the written file is
-        // the one that was listed under the other spelling.
-        auto at = std::find_if (programs.begin(), programs.end(), [&] (const PresetEntry& e) {
-            return ! e.factory && e.file == path;
-        });
-        if (at == programs.end())
-            if (const auto id = written.getFileIdentifier(); id != 0)
-                at = std::find_if (programs.begin(), programs.end(), [&] (const PresetEntry& e) {
-                    return ! e.factory && juce::File (e.file).getFileIdentifier() == id;
-                });
-        if (at != programs.end())
-            currentProgram = (int) std::distance (programs.begin(), at);
+        if (listed >= 0)
+            currentProgram = listed;
         modified = false;
         programVoice = true;
         setPresetName (name);
@@ -178,6 +167,7 @@ void VORELProcessor::selectSavedUserPreset (const juce::File& written, const juc
         }
     }
     markParamsSaved();
+    startUserPresetScan (false);
     notifyUi (onVoiceChanged);
     notifyUi (onPresetLoaded);
 }

@@ -6,8 +6,11 @@
 #include "core/model/JsonParse.h"
 #include "core/preset/PresetFile.h"
 #include "processor/ResourceBundle.h"
+#include "processor/UserPresetScan.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace
 {
@@ -38,44 +41,70 @@ juce::String textOf (const juce::var& json, const char* key, const juce::String&
     return fallback;
 }
 
-// Lists the user preset folder in place of the user programs. The current
-// program keeps its number, or with keepCurrentFile its file while that is
-// still listed: a list read again because another instance saved must not
-// move this one to another preset.
-void scanUserPresets (VORELProcessor& p, bool keepCurrentFile)
+// The order of the user presets: by file name ignoring case, and names
+// that differ only in case ("Lead", "lead") in one order whatever order the
+// folder gives them in.
+bool listedBefore (const juce::String& fileName, const juce::String& other)
 {
-    // The stamp is taken before the files are read: a change while they
-    // are read makes the next look read them again.
-    const auto folder = qx::fs::userPresetFolder();
-    const auto stamp = qx::fs::stampOf (folder);
-    // The files are read before the lock is taken: a host thread asking for
-    // a program name does not wait for the disk.
-    juce::StringArray unreadable;
-    auto user = VORELProcessor::readUserPresets (folder, &unreadable);
+    const auto order = fileName.compareIgnoreCase (other);
+    return order != 0 ? order < 0 : fileName.compare (other) < 0;
+}
+
+juce::String fileNameOf (const VORELProcessor::PresetEntry& entry)
+{
+    return entry.file.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
+}
+
+using Programs = std::vector<VORELProcessor::PresetEntry>;
+
+Programs::iterator firstUserProgram (Programs& programs)
+{
+    return std::find_if (programs.begin(), programs.end(), [] (const VORELProcessor::PresetEntry& e) { return ! e.factory; });
+}
+
+// Puts entries, as a read of the folder found them, in place of the user
+// programs. The current program keeps its number, or with keepCurrentFile
+// its file while that is still listed: a list read again because the
+// folder changed must not move this instance to another preset. Entries
+// that are what is listed change nothing but the stamp and the files named
+// unreadable. Returns the list taken out of use, none when nothing changed.
+// The new list is made with the lock released: a host thread asking for a
+// program name waits for no copy of 20,000 names.
+std::optional<Programs> replaceUserPrograms (VORELProcessor& p, const UserPresetListing& found, Programs entries,
+                                             UserPresetRead::Sameness sameness, bool keepCurrentFile)
+{
+    Programs next;
+    {
+        const juce::ScopedLock lock (p.messageDataLock);
+        p.userPresetFolderStamp = found.stamp;
+        p.unreadablePresets = found.unreadable;
+        if (sameness == UserPresetRead::Sameness::same
+            || (sameness == UserPresetRead::Sameness::unknown && listsTheSame (p.programs, entries)))
+            return std::nullopt;
+        // Only the message thread changes the list, so it stays as copied.
+        std::copy_if (p.programs.begin(), p.programs.end(), std::back_inserter (next),
+                      [] (const VORELProcessor::PresetEntry& e) { return e.factory; });
+    }
+    next.reserve (next.size() + entries.size());
+    std::move (entries.begin(), entries.end(), std::back_inserter (next));
 
     const juce::ScopedLock lock (p.messageDataLock);
-    p.userPresetFolderStamp = stamp;
-    p.unreadablePresets = unreadable;
     auto& programs = p.programs;
     auto& current = p.currentProgram;
     const auto currentFile = current >= 0 && current < (int) programs.size() ? programs[(size_t) current].file
                                                                               : juce::String();
-    programs.erase (std::remove_if (programs.begin(), programs.end(),
-                                    [] (const VORELProcessor::PresetEntry& e) { return ! e.factory; }),
-                    programs.end());
-    for (auto& entry : user)
-        programs.push_back (std::move (entry));
-
+    std::swap (programs, next);
     if (keepCurrentFile && currentFile.isNotEmpty())
     {
         const auto at = std::find_if (programs.begin(), programs.end(),
-                                      [&] (const VORELProcessor::PresetEntry& e) { return e.file == currentFile; });
+                                      [&] (const VORELProcessor::PresetEntry& e) { return sameText (e.file, currentFile); });
         if (at != programs.end())
             current = (int) std::distance (programs.begin(), at);
     }
     // The number stays when its entry moved, but never points past the list.
     if (current < 0 || current >= p.getNumPrograms())
         current = 0;
+    return next;
 }
 
 } // namespace
@@ -106,7 +135,8 @@ std::vector<VORELProcessor::PresetEntry> VORELProcessor::readFactoryPresets (con
 }
 
 std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const juce::File& folder,
-                                                                          juce::StringArray* unreadable)
+                                                                          juce::StringArray* unreadable,
+                                                                          const std::function<bool()>& stop)
 {
     std::vector<PresetEntry> entries;
     if (! folder.isDirectory())
@@ -121,11 +151,8 @@ std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const 
     // Hidden files are left out: a save in progress, here or in another
     // instance, writes its hidden temporary file beside the presets.
     auto files = qx::fs::listFolder (folder, ".json");
-    // Names that differ only in case ("Lead", "lead") keep one order
-    // whatever order the folder gives them in.
     std::sort (files.begin(), files.end(), [] (const qx::fs::ListedFile& a, const qx::fs::ListedFile& b) {
-        const auto order = a.name.compareIgnoreCase (b.name);
-        return order != 0 ? order < 0 : a.name.compare (b.name) < 0;
+        return listedBefore (a.name, b.name);
     });
 
     // Only the names are read, and only as far as each file's "name": a
@@ -135,6 +162,8 @@ std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const 
     const juce::String user ("User");
     for (const auto& listed : files)
     {
+        if (stop && stop())
+            break;
         const auto head = qx::fs::readPresetHead (listed.file, listed.regular);
         if (head.problem.isNotEmpty())
         {
@@ -149,17 +178,87 @@ std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const 
 
 void VORELProcessor::rescanUserPresets()
 {
-    scanUserPresets (*this, false);
+    auto found = listUserPresets (qx::fs::userPresetFolder());
+    auto entries = std::move (found.entries);
+    replaceUserPrograms (*this, found, std::move (entries), UserPresetRead::Sameness::unknown, false);
+    // A read still under way began before this one.
+    ++userListEdits;
 }
 
 bool VORELProcessor::rescanUserPresetsIfChanged()
 {
+    if (userPresetScans != nullptr && userPresetScans->pending())
+    {
+        const auto read = userPresetScans->takeDone();
+        if (read == nullptr)
+            return false;
+        if (read->generation != userListEdits)
+        {
+            // A save changed the list while the folder was read: what was
+            // read may lack the saved file.
+            startUserPresetScan (false);
+            return false;
+        }
+        auto old = replaceUserPrograms (*this, *read->listing, std::move (read->entries), read->sameness, true);
+        if (! old)
+            return false;
+        userPresetScans->retire (std::move (*old));
+        return true;
+    }
+
     const auto stamp = qx::fs::stampOf (qx::fs::userPresetFolder());
     {
         const juce::ScopedLock lock (messageDataLock);
         if (stamp == userPresetFolderStamp)
             return false;
     }
-    scanUserPresets (*this, true);
-    return true;
+    startUserPresetScan (true);
+    return false;
+}
+
+void VORELProcessor::startUserPresetScan (bool reuse)
+{
+    if (userPresetScans == nullptr)
+        userPresetScans = std::make_shared<UserPresetScans>();
+    userPresetScans->start (qx::fs::userPresetFolder(), reuse, userListEdits);
+}
+
+int VORELProcessor::listSavedUserPreset (const juce::File& written, const juce::String& name)
+{
+    // The looks at the disk come before the lock, but for the files listed
+    // under the saved name below.
+    const auto path = written.getFullPathName();
+    const auto identity = written.getFileIdentifier(); // 0: no such file
+    const bool inFolder = identity != 0 && written.getParentDirectory() == qx::fs::userPresetFolder();
+
+    const juce::ScopedLock lock (messageDataLock);
+    const auto user = firstUserProgram (programs);
+    // The exact path: "Lead" and "lead" are two presets where the file
+    // system tells them apart. Where it does not, the written file may be
+    // one listed under another spelling, and then its preset has the saved
+    // name but for letter case: a save replaces no other file.
+    auto at = std::find_if (user, programs.end(), [&] (const PresetEntry& e) { return sameText (e.file, path); });
+    if (at == programs.end() && identity != 0)
+        at = std::find_if (user, programs.end(), [&] (const PresetEntry& e) {
+            return e.name.equalsIgnoreCase (name) && juce::File (e.file).getFileIdentifier() == identity;
+        });
+    if (at != programs.end())
+    {
+        if (at->name != name)
+        {
+            at->name = name;
+            ++userListEdits;
+        }
+        return (int) std::distance (programs.begin(), at);
+    }
+    if (! inFolder)
+        return -1;
+
+    const auto fileName = written.getFileName();
+    at = std::upper_bound (user, programs.end(), fileName, [] (const juce::String& n, const PresetEntry& e) {
+        return listedBefore (n, fileNameOf (e));
+    });
+    at = programs.insert (at, { name, "User", {}, false, path });
+    ++userListEdits;
+    return (int) std::distance (programs.begin(), at);
 }

@@ -13,10 +13,12 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 struct ResourceBundle;
+class UserPresetScans;
 
 namespace qx::fs::syx
 {
@@ -129,13 +131,16 @@ public:
     void setValue (const juce::String& id, float value);
     void rescanUserPresets();
 
-    // Reads the user preset folder again when it changed since the last
-    // scan (a preset saved, renamed or removed, here or in another
-    // instance), keeping the current program on its file while that is
-    // listed. The editor calls it when it shows the preset list and while
-    // the list is shown; returns whether the list was read again.
+    // Follows the user preset folder without reading it on the calling
+    // thread: when the folder changed since the list was read (a preset
+    // saved, renamed or removed, here or in another instance), the folder
+    // is read on the preset folder thread (UserPresetScan.h); a later call
+    // that finds that read done puts its list in place, keeping the current
+    // program on its file while that is listed. The editor calls it when it
+    // shows the preset list and while the list is shown (message thread);
+    // returns whether the list changed.
     bool rescanUserPresetsIfChanged();
-    // The folder as the last scan found it (under messageDataLock).
+    // The folder as the list in place found it (under messageDataLock).
     qx::fs::FolderStamp userPresetFolderStamp;
 
     // The editor's way to the message-thread data. A read looks at or copies
@@ -179,10 +184,11 @@ public:
     bool isStatusFailure() const;
     // Sets the status message and announces it (onStatus).
     void setStatus (const juce::String& message, bool failure = false);
-    // After a user preset was written to file: reads the user preset folder
-    // again, names the preset, clears the modified flag, selects the program
-    // of exactly that file and announces the loaded preset. The edit voice
-    // takes the saved voice's name.
+    // After a user preset was written to file: lists the file (a file of
+    // the folder not listed yet goes in at its place in the order; the rest
+    // of the folder is read again in the background), names the preset,
+    // clears the modified flag, selects the program of exactly that file and
+    // announces the loaded preset. The edit voice takes the saved voice's name.
     void selectSavedUserPreset (const juce::File& written, const juce::String& name, const std::string& voiceName);
     // The user preset files the last scan could not list, each as
     // "<file name>: <reason>".
@@ -211,7 +217,10 @@ public:
     // User entries carry only their name and file: the preset itself is read
     // when the program is loaded. Files that cannot be presets are left out
     // and, when unreadable is given, named there with the reason.
-    static std::vector<PresetEntry> readUserPresets (const juce::File& folder, juce::StringArray* unreadable = nullptr);
+    // stop, when given, is asked before each file: the read ends early once
+    // it says true.
+    static std::vector<PresetEntry> readUserPresets (const juce::File& folder, juce::StringArray* unreadable = nullptr,
+                                                     const std::function<bool()>& stop = {});
 
     bool wasBypassed = false;
     juce::AudioProcessorValueTreeState apvts;
@@ -297,6 +306,18 @@ private:
     void takeSequenceLoop (const qx::fs::FseqData& seq, const juce::String& ref);
     // Installs what an import found and gives its status text.
     juce::String installImport (qx::fs::syx::ImportScan scan);
+
+    // The user programs as the message thread changes them. A read of the
+    // folder started before a change is older than the list and is not put
+    // in place; userListEdits counts the changes (message thread).
+    // listSavedUserPreset lists a file just written into the folder and
+    // returns its program, or -1 when it is none of the folder's (takes
+    // messageDataLock); startUserPresetScan reads the folder on the preset
+    // folder thread.
+    int listSavedUserPreset (const juce::File& written, const juce::String& name);
+    void startUserPresetScan (bool reuse);
+    std::shared_ptr<UserPresetScans> userPresetScans; // made at the first read
+    int userListEdits = 0;
 
     // Program loads and state restores may come from the message thread and
     // from host threads, close together or at once. Each draws a ticket when

@@ -2,9 +2,14 @@
 #include "support/HostileFiles.h"
 #include "support/InChild.h"
 #include "support/IsolatedConfig.h"
+#include "support/TempFolder.h"
 #include "support/UserPresetFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 // The user preset folder as users fill it: any kind of file under a preset's
 // name, names of any type, files added while the instrument runs.
@@ -93,8 +98,9 @@ TEST (UserPresetFolder, APresetHasOneNameEverywhereAndItIsAlwaysText)
     }
 }
 
-// Another instance saves, or a file is copied in by hand: the next look at
-// the folder lists it, and this instance's current program stays on its file.
+// Another instance saves, or a file is copied in by hand: the folder is
+// read again on the preset folder thread, a later look puts what it read in
+// place, and this instance's current program stays on its file.
 TEST (UserPresetFolder, TheListFollowsTheFolderAndTheCurrentProgramKeepsItsFile)
 {
     UserPresetFiles files { false };
@@ -102,9 +108,27 @@ TEST (UserPresetFolder, TheListFollowsTheFolderAndTheCurrentProgramKeepsItsFile)
     const int factory = factoryCount (p);
     EXPECT_FALSE (p.rescanUserPresetsIfChanged()) << "no folder, no change";
 
-    // The first save anywhere makes the folder.
+    // A host asks for program names on a thread of its own all along.
+    std::atomic<bool> hostAsks { true };
+    std::thread host ([&] {
+        while (hostAsks)
+        {
+            for (int i = 0; i < p.getNumPrograms(); ++i)
+                p.getProgramName (i);
+            juce::Thread::sleep (1);
+        }
+    });
+    const juce::ScopeGuard stopHost { [&] {
+        hostAsks = false;
+        host.join();
+    } };
+
+    // The first save anywhere makes the folder. The look that finds it
+    // changed only starts the read: the calling thread reads nothing.
     files.write ("m.json", R"({"name": "Mid", "params": {"volume": 0.3}})");
-    EXPECT_TRUE (p.rescanUserPresetsIfChanged());
+    EXPECT_FALSE (p.rescanUserPresetsIfChanged());
+    EXPECT_TRUE (userNames (p).isEmpty());
+    EXPECT_TRUE (followFolder (p));
     EXPECT_EQ (userNames (p), juce::StringArray ("Mid"));
     p.setCurrentProgram (factory);
     EXPECT_FALSE (p.rescanUserPresetsIfChanged()) << "nothing changed since";
@@ -112,13 +136,100 @@ TEST (UserPresetFolder, TheListFollowsTheFolderAndTheCurrentProgramKeepsItsFile)
     // A preset that sorts before it moves it down one place: the program
     // number follows the file.
     files.write ("a.json", R"({"name": "Ahead"})");
-    EXPECT_TRUE (p.rescanUserPresetsIfChanged());
+    EXPECT_TRUE (followFolder (p));
     EXPECT_EQ (userNames (p).joinIntoString (","), "Ahead,Mid");
     EXPECT_EQ (p.getCurrentProgram(), factory + 1);
 
     // A file replaced under the same name (a save elsewhere) is read again.
     files.write ("a.json", R"({"name": "Ahead again"})");
-    EXPECT_TRUE (p.rescanUserPresetsIfChanged());
+    EXPECT_TRUE (followFolder (p));
     EXPECT_EQ (userNames (p).joinIntoString (","), "Ahead again,Mid");
     EXPECT_EQ (p.getCurrentProgram(), factory + 1);
+
+    // Removed, the files before it take it up a place; a folder read that
+    // finds what is listed changes nothing.
+    files.folder.getChildFile ("a.json").deleteFile();
+    EXPECT_TRUE (followFolder (p));
+    EXPECT_EQ (p.getCurrentProgram(), factory);
+    files.write ("m.json", R"({"name": "Mid", "params": {"volume": 0.4}})");
+    EXPECT_FALSE (followFolder (p));
+}
+
+// A save lists its file at once, where a read of the folder puts it; the
+// read that follows brings what else changed, and the saved preset stays
+// the current program.
+TEST (UserPresetFolder, ASavedFileIsListedAtOnceInTheFoldersOrder)
+{
+    UserPresetFiles files;
+    files.write ("a.json", R"({"name": "Ahead"})");
+    files.write ("Lead.json", R"({"name": "Lead"})");
+    files.write ("z.json", R"({"name": "Zed"})");
+    VORELProcessor p;
+    const int factory = factoryCount (p);
+
+    struct Case
+    {
+        const char* file;
+        const char* name;
+        const char* listed;
+    };
+    const Case cases[] {
+        { "b.json", "Bee", "Ahead,Bee,Lead,Zed" },
+        { "lead.json", "lead", "Ahead,Bee,Lead,lead,Zed" },                 // case twins: the capital first
+        { "Zed.json", "Zed too", "Ahead,Bee,Lead,lead,Zed,Zed too" },       // "z.json" before "Zed.json"
+        { "b.json", "Bee again", "Ahead,Bee again,Lead,lead,Zed,Zed too" }, // saved over: renamed in place
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto written = files.write (c.file, "{\"name\": \"" + juce::String (c.name) + "\"}");
+        p.selectSavedUserPreset (written, c.name, c.name);
+        EXPECT_EQ (userNames (p).joinIntoString (","), c.listed);
+        EXPECT_EQ (p.copyPrograms()[(size_t) p.getCurrentProgram()].file, written.getFullPathName());
+        EXPECT_FALSE (followFolder (p)) << "the folder read lists the same";
+    }
+
+    // Another instance saved before this one did: its preset follows.
+    files.write ("c.json", R"({"name": "Cee"})");
+    const auto written = files.write ("d.json", R"({"name": "Dee"})");
+    p.selectSavedUserPreset (written, "Dee", "Dee");
+    EXPECT_EQ (userNames (p).joinIntoString (","), "Ahead,Bee again,Dee,Lead,lead,Zed,Zed too");
+    EXPECT_TRUE (followFolder (p));
+    EXPECT_EQ (userNames (p).joinIntoString (","), "Ahead,Bee again,Cee,Dee,Lead,lead,Zed,Zed too");
+    EXPECT_EQ (p.getCurrentProgram(), factory + 3);
+    EXPECT_EQ (p.getPresetName(), "Dee");
+
+    // A file outside the folder is no user preset.
+    qx::fs::test::TempFolder elsewhere;
+    const auto outside = elsewhere.dir.getChildFile ("x.json");
+    ASSERT_TRUE (outside.replaceWithText (R"({"name": "X"})"));
+    p.selectSavedUserPreset (outside, "X", "X");
+    EXPECT_EQ (p.getCurrentProgram(), factory + 3);
+    EXPECT_FALSE (userNames (p).contains ("X"));
+}
+
+// Instances close while their folder is read (the read is dropped, the
+// thread that reads ends with the last of them) and while a save's read is
+// under way; the next instance follows the folder as before.
+TEST (UserPresetFolder, InstancesCloseWhileTheirFolderIsRead)
+{
+    UserPresetFiles files;
+    for (int i = 0; i < 1500; ++i)
+        files.write ("p" + juce::String (i).paddedLeft ('0', 4) + ".json", "{\"name\": \"P" + juce::String (i) + "\"}");
+    for (int round = 0; round < 3; ++round)
+    {
+        auto first = std::make_unique<VORELProcessor>();
+        auto second = std::make_unique<VORELProcessor>();
+        files.write ("new" + juce::String (round) + ".json", R"({"name": "New"})");
+        EXPECT_FALSE (first->rescanUserPresetsIfChanged());
+        EXPECT_FALSE (second->rescanUserPresetsIfChanged());
+        second->selectSavedUserPreset (files.write ("saved.json", R"({"name": "Saved"})"), "Saved", "Saved");
+        second.reset();
+        first.reset();
+    }
+    VORELProcessor p;
+    EXPECT_EQ (p.getNumPrograms(), factoryCount (p) + 1504);
+    files.write ("late.json", R"({"name": "Late"})");
+    EXPECT_TRUE (followFolder (p));
+    EXPECT_TRUE (userNames (p).contains ("Late"));
 }

@@ -105,25 +105,35 @@ TEST (PresetSaveFiles, SavingOverALinkedPresetReplacesTheFileItLeadsTo)
     EXPECT_TRUE (folder.getChildFile ("Pad.json").isSymbolicLink());
 }
 
-// A saves, then B: each sees the other's preset, B at its own save, A the
-// next time its list is shown or while it is on screen.
+// A saves, then B: each sees the other's preset, B's own at once and A's
+// once B's folder read is in place; A while its list is on screen, or when
+// it is shown again. The folder is read on the preset folder thread.
 TEST (PresetSaveFiles, TwoInstancesSeeEachOthersSaves)
 {
     PlayPageRig a;
     VORELProcessor b;
     const int first = firstUserProgram (a.p()) < 0 ? a.p().getNumPrograms() : firstUserProgram (a.p());
+    // As A's timer ticks while its list is on screen.
+    const auto aLists = [&] (const char* name) {
+        return waitUntil ([&] {
+            a.page->timerCallback();
+            return a.listed().contains (name);
+        });
+    };
 
     ASSERT_TRUE (saveUserPreset (a.p(), "Beta"));
     EXPECT_EQ (a.p().getCurrentProgram(), first);
 
     ASSERT_TRUE (saveUserPreset (b, "Alpha"));
+    EXPECT_EQ (userNames (b).joinIntoString (","), "Alpha");
+    EXPECT_TRUE (followFolder (b));
     EXPECT_EQ (userNames (b).joinIntoString (","), "Alpha,Beta");
     EXPECT_EQ (b.getCurrentProgram(), first);
     EXPECT_EQ (b.getPresetName(), "Alpha");
 
     // A's list is on screen: its timer finds the folder changed. Its sound
     // is still Beta, which moved down a row.
-    a.page->timerCallback();
+    ASSERT_TRUE (aLists ("Alpha"));
     EXPECT_EQ (a.listed().joinIntoString ("|").fromFirstOccurrenceOf ("Init Formant|", false, false), "Alpha|Beta");
     EXPECT_EQ (a.p().getCurrentProgram(), first + 1);
     EXPECT_EQ (a.listed()[a.page->presetList.getSelectedRow()], "Beta");
@@ -135,5 +145,6 @@ TEST (PresetSaveFiles, TwoInstancesSeeEachOthersSaves)
     EXPECT_FALSE (a.listed().contains ("Gamma"));
     a.page->setVisible (true);
     a.page->refresh();
-    EXPECT_TRUE (a.listed().contains ("Gamma"));
+    EXPECT_TRUE (aLists ("Gamma"));
+    EXPECT_EQ (a.listed()[a.page->presetList.getSelectedRow()], "Beta");
 }
