@@ -1,6 +1,5 @@
 #include "processor/VORELProcessor.h"
 
-#include "processor/PoolJob.h"
 #include "processor/SysexImport.h"
 
 namespace
@@ -34,24 +33,22 @@ void VORELProcessor::importSyxAsync (const juce::File& file, std::function<void(
     // The worker reads and decodes on its own copy of the file name; the
     // result is installed on the message thread, when the processor is
     // still there.
-    pool.addJob (new PoolJob ("Sysex import",
-                              [file, self = weakSelf, finished = std::move (finished)] (const PoolJob::StopCheck& shouldStop) {
-                                  if (shouldStop())
-                                      return;
-                                  auto scan = qx::fs::syx::scanSyxFile (file);
-                                  if (shouldStop())
-                                      return;
-                                  juce::MessageManager::callAsync ([self, scan = std::move (scan), finished]() mutable {
-                                      auto* p = self.get();
-                                      if (p == nullptr)
-                                          return;
-                                      const bool failed = foundNothing (scan);
-                                      p->setStatus (p->installImport (std::move (scan)), failed);
-                                      if (finished)
-                                          finished();
-                                  });
-                              }),
-                 true);
+    worker.addJob ([file, self = weakSelf, finished = std::move (finished)] (const WorkerThread::StopCheck& shouldStop) {
+        if (shouldStop())
+            return;
+        auto scan = qx::fs::syx::scanSyxFile (file);
+        if (shouldStop())
+            return;
+        juce::MessageManager::callAsync ([self, scan = std::move (scan), finished]() mutable {
+            auto* p = self.get();
+            if (p == nullptr)
+                return;
+            const bool failed = foundNothing (scan);
+            p->setStatus (p->installImport (std::move (scan)), failed);
+            if (finished)
+                finished();
+        });
+    });
 }
 
 juce::String VORELProcessor::installImport (qx::fs::syx::ImportScan scan)

@@ -46,9 +46,9 @@ VORELProcessor::~VORELProcessor()
     // Posted notifications that arrive from now on find no processor.
     masterReference.clear();
     setIComponentHandler (nullptr);
-    // Ask a running job to stop and wait for it without a time limit: the
-    // pool's own destructor would kill a job still running after 5 s.
-    pool.removeAllJobs (true, -1);
+    // Ask a running job to stop and wait for it without a time limit, before
+    // anything it might reach goes.
+    worker.stop();
 }
 
 const juce::String VORELProcessor::getName() const

@@ -7,6 +7,7 @@
 #include "core/model/VoiceData.h"
 #include "processor/TripleSlot.h"
 #include "processor/UiEventRing.h"
+#include "processor/WorkerThread.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -280,7 +281,7 @@ public:
     // before the first load.
     std::vector<float> savedParams;
     mutable juce::CriticalSection messageDataLock;
-    juce::ThreadPool pool { 1 };
+    WorkerThread worker { "VOREL worker" };
 
 private:
     // How the host hears of the parameters a load sets. A program the host

@@ -1,7 +1,6 @@
 #include "processor/VORELProcessor.h"
 
 #include "processor/analysis/AudioFileInput.h"
-#include "processor/PoolJob.h"
 
 namespace
 {
@@ -46,17 +45,15 @@ void VORELProcessor::analyzeAudioAsync (const juce::File& file)
 
     // The job works on its own copy of the file and reaches the processor
     // only through the weak reference, on the message thread.
-    pool.addJob (new PoolJob ("Analysis",
-                              [file, self = weakSelf] (const PoolJob::StopCheck& shouldStop) {
-                                  if (shouldStop())
-                                      return;
-                                  auto result = qx::fs::analyzeRecording (file, shouldStop);
-                                  if (shouldStop())
-                                      return; // the processor is going: nobody to tell
-                                  juce::MessageManager::callAsync ([self, result = std::move (result)]() mutable {
-                                      if (auto* p = self.get())
-                                          installAnalysis (*p, std::move (result));
-                                  });
-                              }),
-                 true);
+    worker.addJob ([file, self = weakSelf] (const WorkerThread::StopCheck& shouldStop) {
+        if (shouldStop())
+            return;
+        auto result = qx::fs::analyzeRecording (file, shouldStop);
+        if (shouldStop())
+            return; // the processor is going: nobody to tell
+        juce::MessageManager::callAsync ([self, result = std::move (result)]() mutable {
+            if (auto* p = self.get())
+                installAnalysis (*p, std::move (result));
+        });
+    });
 }

@@ -1,5 +1,4 @@
 #include "ProcessorRig.h"
-#include "processor/PoolJob.h"
 
 #include <gtest/gtest.h>
 
@@ -239,15 +238,14 @@ TEST (PoolThread, DestroyingTheProcessorAsksARunningJobToStopAndWaitsForIt)
 {
     auto p = std::make_unique<VORELProcessor>();
     std::atomic<bool> started { false }, sawStop { false }, finished { false };
-    p->pool.addJob (new PoolJob ("cooperative", [&] (const PoolJob::StopCheck& shouldStop) {
-                        started = true;
-                        while (! shouldStop())
-                            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                        sawStop = true;
-                        std::this_thread::sleep_for (std::chrono::milliseconds (50)); // finishing a write
-                        finished = true;
-                    }),
-                    true);
+    p->worker.addJob ([&] (const WorkerThread::StopCheck& shouldStop) {
+        started = true;
+        while (! shouldStop())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        sawStop = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (50)); // finishing a write
+        finished = true;
+    });
     while (! started)
         std::this_thread::yield();
 
@@ -256,17 +254,16 @@ TEST (PoolThread, DestroyingTheProcessorAsksARunningJobToStopAndWaitsForIt)
     EXPECT_TRUE (finished);
 }
 
-// The pool's own destructor would stop a job by force after 5 s.
+// The framework's thread pool would stop a job by force after 5 s.
 TEST (PoolThread, AJobThatIgnoresTheStopCheckIsNotKilledMidWay)
 {
     auto p = std::make_unique<VORELProcessor>();
     std::atomic<bool> started { false }, finished { false };
-    p->pool.addJob (new PoolJob ("stubborn", [&] (const PoolJob::StopCheck&) {
-                        started = true;
-                        std::this_thread::sleep_for (std::chrono::milliseconds (6000));
-                        finished = true;
-                    }),
-                    true);
+    p->worker.addJob ([&] (const WorkerThread::StopCheck&) {
+        started = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (6000));
+        finished = true;
+    });
     while (! started)
         std::this_thread::yield();
 

@@ -11,7 +11,9 @@ namespace vorel::test
 // then delivers their results on the message thread.
 inline void finishImports (VORELProcessor& p)
 {
-    for (int i = 0; i < 2500 && p.pool.getNumJobs() > 0; ++i)
+    // A deadline far beyond any read, for a loaded machine.
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    while (p.worker.getNumJobs() > 0 && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (2);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }

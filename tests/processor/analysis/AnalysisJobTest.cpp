@@ -141,10 +141,10 @@ TEST_F (AnalysisThroughProcessor, DestroyingTheProcessorMidwayDeliversNothing)
         const auto deadline = juce::Time::getMillisecondCounter() + 60000;
         const auto waiting = [&] { return juce::Time::getMillisecondCounter() < deadline; };
         if (jobDone)
-            while (p->pool.getNumJobs() > 0 && waiting())
+            while (p->worker.getNumJobs() > 0 && waiting())
                 juce::Thread::sleep (5);
         else
-            while (p->pool.getNumJobs() > 0 && ! p->pool.isJobRunning (p->pool.getJob (0)) && waiting())
+            while (p->worker.getNumJobs() > 0 && ! p->worker.isWorking() && waiting())
                 juce::Thread::yield();
 
         p.reset();
