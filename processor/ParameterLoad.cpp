@@ -51,8 +51,18 @@ void VORELProcessor::applyParameterLoad (const ParameterLoad& values, int ticket
     for (int seen = setNewest();;)
     {
         for (size_t i = 0; i < values.size(); ++i)
-            if (! std::isnan (values[i]))
-                tableParams[i]->sendValueChangedMessageToListeners (tableParams[i]->getValue());
+        {
+            if (std::isnan (values[i]))
+                continue;
+            auto& param = *tableParams[i];
+            // An edit as a control makes it, between a begin and an end as
+            // VST3 asks: a host that records automation takes it as one touch.
+            if (news == HostNews::asEdits)
+                param.beginChangeGesture();
+            param.sendValueChangedMessageToListeners (param.getValue());
+            if (news == HostNews::asEdits)
+                param.endChangeGesture();
+        }
 
         const juce::SpinLock::ScopedLockType lock (parameterLoadLock);
         if (parameterTicket == seen)

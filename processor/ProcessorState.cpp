@@ -68,6 +68,9 @@ std::array<float, qx::fs::numHostParams> parameterValuesOf (const juce::ValueTre
 
 void VORELProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
+    // A host that changes the program and reads the state at once saves the
+    // program it chose, wherever the message thread is.
+    completeProgramChange();
     tellHostIfItsViewIsStale();
     auto state = apvts.copyState();
     // A program the host chose set its values quietly, past the parameter
@@ -164,6 +167,7 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
             currentProgram = 0;
             if (std::isfinite (program) && program >= 0.0 && program < (double) getNumPrograms())
                 currentProgram = (int) program;
+            noteShownProgram();
             if (voice)
             {
                 editVoice = *voice;

@@ -51,34 +51,79 @@ std::optional<std::pair<int, int>> loopBroughtBy (const qx::fs::FseqData& seq, c
 int VORELProcessor::getNumPrograms()
 {
     const juce::ScopedLock lock (messageDataLock);
+    // The list may have been read again since the last look.
+    noteShownProgram();
     return std::max (1, (int) programs.size());
 }
 
 int VORELProcessor::getCurrentProgram()
 {
-    const juce::ScopedLock lock (messageDataLock);
+    // A program asked for and not yet loaded is the current one: a VST3
+    // host's program parameter compares with it before it changes the
+    // program, and a second change back must not be taken for no change.
+    if (const auto asked = programRequests.newest();
+        asked && asked->ticket > dataTicket.load() && asked->index < listedPrograms.load())
+        return asked->index;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const juce::ScopedLock lock (messageDataLock);
+        return noteShownProgram();
+    }
+    // That comparison runs on the host's audio thread: there the answer
+    // never waits for the lock, and while another thread holds it, it is
+    // the one last found.
+    const juce::ScopedTryLock lock (messageDataLock);
+    return lock.isLocked() ? noteShownProgram() : shownProgram.load();
+}
+
+int VORELProcessor::noteShownProgram() noexcept
+{
     // The editor may set the number itself; never report one outside the list.
-    return currentProgram >= 0 && currentProgram < getNumPrograms() ? currentProgram : 0;
+    const int shown = currentProgram >= 0 && currentProgram < (int) programs.size() ? currentProgram : 0;
+    shownProgram.store (shown);
+    listedPrograms.store ((int) programs.size());
+    return shown;
 }
 
 void VORELProcessor::setCurrentProgram (int index)
 {
-    loadProgram (index, HostNews::withNextBlock);
+    if (index < 0)
+        return;
+    // The ticket is drawn now, so the last started of program changes and
+    // restores wins however late this one is carried out.
+    const ProgramRequests::Request request { drawLoadTicket(), index };
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        loadProgram (request.index, request.ticket, HostNews::withNextBlock);
+    else
+        programRequests.ask (request);
+}
+
+void VORELProcessor::completeProgramChange()
+{
+    const juce::ScopedLock oneAtATime (programChangeLock);
+    const auto request = programRequests.newest();
+    if (! request)
+        return;
+    // A later load or restore in place already: this one would change nothing.
+    if (request->ticket > dataTicket.load())
+        loadProgram (request->index, request->ticket, HostNews::withNextBlock);
+    programRequests.done (*request);
 }
 
 void VORELProcessor::selectProgram (int index)
 {
-    loadProgram (index, HostNews::now);
+    if (loadProgram (index, drawLoadTicket(), HostNews::asEdits))
+        tellHostTheProgramChanged();
 }
 
-void VORELProcessor::loadProgram (int index, HostNews news)
+bool VORELProcessor::loadProgram (int index, int ticket, HostNews news)
 {
     juce::var data;
     juce::String file;
     {
         const juce::ScopedLock lock (messageDataLock);
         if (index < 0 || index >= (int) programs.size())
-            return;
+            return false;
         data = programs[(size_t) index].data;
         file = programs[(size_t) index].file;
     }
@@ -90,16 +135,17 @@ void VORELProcessor::loadProgram (int index, HostNews news)
         if (const auto read = qx::fs::readPresetFile (preset, data); read.failed())
         {
             setStatus ("Could not load " + preset.getFileName() + ": " + read.getErrorMessage(), true);
-            return;
+            return false;
         }
     }
     // Loading asks no question; the status row says what went.
     const bool discarding = isModified();
     const auto discarded = getPresetName();
-    applyPreset (qx::fs::presetFromJson (data), index, news);
+    applyPreset (qx::fs::presetFromJson (data), index, ticket, news);
     // Edits lost are worth a warning, not the green of a success.
     if (discarding)
         setStatus ("Unsaved changes to " + discarded + " discarded", true);
+    return true;
 }
 
 const juce::String VORELProcessor::getProgramName (int index)
@@ -112,13 +158,11 @@ const juce::String VORELProcessor::getProgramName (int index)
 
 void VORELProcessor::loadPresetData (const qx::fs::Preset& preset)
 {
-    applyPreset (preset, -1, HostNews::now);
+    applyPreset (preset, -1, drawLoadTicket(), HostNews::asEdits);
 }
 
-void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, HostNews news)
+void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, int ticket, HostNews news)
 {
-    const int ticket = drawLoadTicket();
-
     const qx::fs::FseqData none;
     const int libraryIndex = preset.fseq.isNotEmpty() ? libraryIndexOf (preset.fseq) : -1;
     const auto& seq = libraryIndex >= 0 ? fseqLibrary[(size_t) libraryIndex]
@@ -156,6 +200,7 @@ void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, Hos
         {
             if (program >= 0)
                 currentProgram = program;
+            noteShownProgram();
             installFseq (seq, ref);
             setPresetName (preset.name);
             modified = false;

@@ -43,6 +43,9 @@ VORELProcessor::VORELProcessor()
 
 VORELProcessor::~VORELProcessor()
 {
+    // A program change under way ends first; one asked for and not begun is
+    // dropped.
+    programRequests.stop();
     // Posted notifications that arrive from now on find no processor.
     masterReference.clear();
     setIComponentHandler (nullptr);

@@ -5,6 +5,7 @@
 #include "core/model/FolderStamp.h"
 #include "core/model/HostParams.h"
 #include "core/model/VoiceData.h"
+#include "processor/ProgramRequests.h"
 #include "processor/TripleSlot.h"
 #include "processor/UiEventRing.h"
 #include "processor/WorkerThread.h"
@@ -43,7 +44,9 @@ struct ImportScan;
 // so a host thread holding a lock of its own cannot deadlock with us. The
 // audio thread never takes a lock: it sees parameters through their atomics,
 // the voice and the sequence through the triple slots and notes through the
-// UI event ring.
+// UI event ring. A host may change the program on its audio thread too: a
+// program change off the message thread is only noted there and carried out
+// on a thread of its own (ProgramRequests).
 class VORELProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
@@ -122,9 +125,15 @@ public:
 
     // Presets, programs and the current sequence.
     // The editor's choice of a program (its list, the panel's buttons): as
-    // setCurrentProgram, and the host hears each value at once, as edits made
-    // in the instrument's window.
+    // setCurrentProgram, and the host hears each value at once, one complete
+    // gesture per parameter as a control makes it, and then that the program
+    // changed, so its program parameter and preset display follow.
     void selectProgram (int index);
+    // Carries out a program change a host asked for off the message thread,
+    // should it still wait (one under way is waited for); any thread but the
+    // audio thread. A state read does it first, so it saves the program the
+    // host chose.
+    void completeProgramChange();
     void loadPresetData (const qx::fs::Preset& preset);
     void setFseq (const qx::fs::FseqData& seq, const juce::String& ref);
     void setFseqFromLibrary (int index);
@@ -290,16 +299,27 @@ private:
     // restores the state) sets them quietly: edits announced to a host then
     // would reach the parameters again after the state, over its values.
     // The host hears them with the next block instead (or, should it read
-    // the state before any block, just before that).
+    // the state before any block, just before that). A restore tells the
+    // parameters' listeners now; a choice made in the editor tells them as
+    // edits, each inside a gesture of its own, as a control does.
     enum class HostNews
     {
         now,
+        asEdits,
         withNextBlock
     };
-    void loadProgram (int index, HostNews news);
-    // A preset applied as loadPresetData says, and when program is not -1
-    // that number made current together with the preset's voice.
-    void applyPreset (const qx::fs::Preset& preset, int program, HostNews news);
+    // Loads a program under the ticket drawn when it was asked for; false
+    // when the index lists none or its file cannot be read.
+    bool loadProgram (int index, int ticket, HostNews news);
+    // A preset applied as loadPresetData says, under the given load ticket,
+    // and when program is not -1 that number made current together with the
+    // preset's voice.
+    void applyPreset (const qx::fs::Preset& preset, int program, int ticket, HostNews news);
+    // Under messageDataLock: the number getCurrentProgram gives, kept for
+    // when it cannot look (shownProgram, listedPrograms).
+    int noteShownProgram() noexcept;
+    // After the editor chose a program: tells the host its number (HostEdits.cpp).
+    void tellHostTheProgramChanged();
     // Makes seq the current sequence and hands it over; takes messageDataLock.
     void installFseq (const qx::fs::FseqData& seq, const juce::String& ref);
     // A sequence not from the library brings its loop to the part's loop
@@ -331,9 +351,9 @@ private:
     // message-thread data (no later load has set it yet); then it counts as set.
     bool takeDataTurn (int ticket) noexcept;
     // Sets the parameters of a load in one step; a later ticket's values
-    // stay in place. With news now, their listeners hear the values they
-    // now hold; quietly, only what the audio thread reads changes. Either
-    // way the next block tells the host every value.
+    // stay in place. With news now or as edits, their listeners hear the
+    // values they now hold; quietly, only what the audio thread reads
+    // changes. Either way the next block tells the host every value.
     void applyParameterLoad (const ParameterLoad& values, int ticket, HostNews news);
     // Audio thread: after a load, hands the host every part parameter's
     // current value once. A VST3 host hears values set off its UI thread
@@ -355,7 +375,7 @@ private:
     std::atomic<bool> hostViewStale { false };
 
     std::atomic<int> loadTickets { 0 };
-    int dataTicket = 0;                   // messageDataLock
+    std::atomic<int> dataTicket { 0 };    // written under messageDataLock
     juce::SpinLock parameterLoadLock;
     int parameterTicket = 0;              // parameterLoadLock
     ParameterLoad newestParameterLoad {}; // parameterLoadLock
@@ -381,7 +401,18 @@ private:
     std::array<juce::RangedAudioParameter*, 128> ccParams {};
     int outputRow = -1;
 
+    // The program getCurrentProgram last found and the length of the list
+    // then, for an answer that may not wait for messageDataLock.
+    std::atomic<int> shownProgram { 0 };
+    std::atomic<int> listedPrograms { 0 };
+    // One program change from ProgramRequests at a time; never taken with
+    // messageDataLock held.
+    juce::CriticalSection programChangeLock;
+
     juce::WeakReference<VORELProcessor> weakSelf;
     JUCE_DECLARE_WEAK_REFERENCEABLE (VORELProcessor)
+    // Last, so its thread starts once everything it touches is built and
+    // ends before any of it goes.
+    ProgramRequests programRequests { [this] { completeProgramChange(); } };
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VORELProcessor)
 };

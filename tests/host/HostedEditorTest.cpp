@@ -1,9 +1,13 @@
+#include "core/model/HostParams.h"
 #include "host/HostedPlugin.h"
 #include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 
 // The editor of the built VST3 as a DAW shows it: the host's window around
 // the plugin's view on the X display, sized by the host, opened and closed
@@ -103,4 +107,81 @@ TEST (HostedEditor, SurvivesTwentyOpenAndCloseRoundsWhilePlaying)
         closeEditor (editor);
     }
     plugin->releaseResources();
+}
+
+namespace
+{
+// What the host hears of the plugin's parameters: per parameter index, the
+// gestures begun and ended and the values between them.
+struct GestureLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { note (index, "("); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { note (index, ")"); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { note (index, "v"); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void note (int index, const char* what)
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        byParameter[index] += what;
+    }
+    std::map<int, std::string> seen()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return byParameter;
+    }
+
+    std::mutex lock;
+    std::map<int, std::string> byParameter;
+};
+} // namespace
+
+// A program picked in the instrument's own window (the screenshot hook picks
+// it as the list does): the host hears every part value inside a gesture of
+// its own, and its program parameter follows.
+TEST (HostedEditor, AProgramPickedInTheEditorReachesTheHostAsEditsAndItsProgramParameter)
+{
+    SKIP_UNLESS_X_DESKTOP();
+    const juce::TemporaryFile picture (".png");
+    setenv ("VOREL_SNAPSHOT", picture.getFile().getFullPathName().toRawUTF8(), 1);
+    setenv ("VOREL_PRESET", "13", 1);
+    auto plugin = vorel::test::loadVorel();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (plugin->getCurrentProgram(), 13);
+    GestureLog host;
+    plugin->addListener (&host);
+
+    auto editor = showEditor (*plugin);
+    unsetenv ("VOREL_SNAPSHOT");
+    unsetenv ("VOREL_PRESET");
+    ASSERT_NE (editor, nullptr);
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (plugin->getCurrentProgram() != 13 && juce::Time::getMillisecondCounter() < deadline)
+        pump (20);
+    pump (100);
+    EXPECT_EQ (plugin->getCurrentProgram(), 13);
+
+    // Begun, given its value, ended: one complete edit each. (The host
+    // reads every value again afterwards, as the plugin asked it to.)
+    const auto seen = host.seen();
+    int edits = 0;
+    for (const auto& row : qx::fs::hostParams())
+    {
+        if (row.global)
+            continue;
+        const auto at = seen.find (vorel::test::parameterById (*plugin, row.id)->getParameterIndex());
+        const auto events = at != seen.end() ? at->second : std::string();
+        const bool oneEdit = events.rfind ("(v)", 0) == 0 && events.find ('(', 1) == std::string::npos;
+        EXPECT_TRUE (oneEdit) << row.id << ": " << events;
+        edits += oneEdit ? 1 : 0;
+    }
+    EXPECT_EQ (edits, 60);
+
+    // The hook's picture comes last: its timer must have run before the
+    // plugin goes.
+    while (! picture.getFile().existsAsFile() && juce::Time::getMillisecondCounter() < deadline)
+        pump (20);
+    EXPECT_TRUE (picture.getFile().existsAsFile());
+    plugin->removeListener (&host);
+    closeEditor (editor);
 }

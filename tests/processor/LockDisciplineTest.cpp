@@ -100,6 +100,7 @@ TEST (LockDiscipline, NoHostOrEditorCallRunsWhileTheMessageDataLockIsHeld)
     const std::pair<const char*, std::function<void()>> entries[] = {
         { "loadPresetData", [&] { p.loadPresetData (presetWithOwnSequence ("C", 20)); } },
         { "setCurrentProgram", [&] { p.setCurrentProgram (1); } },
+        { "selectProgram", [&] { p.selectProgram (0); } },
         { "setStateInformation", [&] { p.setStateInformation (state.getData(), (int) state.getSize()); } },
         { "setFseq", [&] { p.setFseq (testSequence ("Own", 30, 4, 20), {}); } },
         { "setFseqFromLibrary", [&] {
@@ -158,6 +159,9 @@ TEST (LockDiscipline, ProgramChangesAndRestoresFromTwoThreadsLeaveOneWholeProgra
         p.readEditVoice ([] (const qx::fs::VoiceData& v) { return v.algorithm; });
     }
     host.join();
+    // The host thread's program changes are carried out on a thread of their
+    // own; a state read would wait for the last.
+    p.completeProgramChange();
 
     // Whichever came last, its number, name, voice and sequence belong together.
     const int program = p.getCurrentProgram();

@@ -505,6 +505,20 @@ TEST (ProcessorState, TheStateWinsOverAProgramTheHostChoseBeforeIt)
         { "state twice", [&] (QueueingHost& h) { h.restore (blob); h.restore (blob); } },
         { "state, program, state", [&] (QueueingHost& h) { h.restore (blob); h.p.setCurrentProgram (4); h.restore (blob); } },
         { "another program, state", [&] (QueueingHost& h) { h.p.setCurrentProgram (2); h.restore (blob); } },
+        // Ardour's reopening, from a thread of its own: the program is only
+        // asked for there, and carried out whenever its thread gets to it.
+        { "program and state on a host thread", [&] (QueueingHost& h) {
+              std::thread ([&] {
+                  h.p.setCurrentProgram (13);
+                  h.restore (blob);
+              }).join();
+              h.p.completeProgramChange();
+          } },
+        { "another program on a host thread, state", [&] (QueueingHost& h) {
+              std::thread ([&] { h.p.setCurrentProgram (2); }).join();
+              h.restore (blob);
+              h.p.completeProgramChange();
+          } },
     };
     for (const auto& order : orders)
     {

@@ -1,15 +1,18 @@
+#include "processor/ProgramRequests.h"
 #include "processor/TripleSlot.h"
 #include "processor/UiEventRing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
-// The two lock-free hand-overs to the audio thread, alone and under several
-// writers racing one reader. Built with ThreadSanitizer by tools/test-all.sh,
+// The lock-free hand-overs to and from the audio thread, alone and under
+// several writers racing one reader. Built with ThreadSanitizer by tools/test-all.sh,
 // which then reports any unordered access between the threads.
 
 namespace
@@ -165,4 +168,64 @@ TEST (UiEventRing, ProducersOnSeveralThreadsKeepTheirOrderAndLoseNothingAccepted
     EXPECT_EQ (outOfOrder, 0);
     for (int w = 0; w < producers; ++w)
         EXPECT_EQ (received[(size_t) w], accepted[(size_t) w].load());
+}
+
+// Program changes asked for on several host threads at once (an audio thread
+// among them) while the requests' own thread carries them out: the last one
+// asked is carried out, and nothing is left waiting.
+TEST (ProgramRequests, TheLastAskedIsCarriedOutAndNothingIsLeftWaiting)
+{
+    constexpr int askers = 3, perAsker = 5000;
+    std::atomic<int> tickets { 0 };
+    std::vector<int> carried;
+    ProgramRequests* served = nullptr;
+    ProgramRequests requests ([&] {
+        // As the processor does: the newest, then done with it.
+        if (const auto request = served->newest())
+        {
+            carried.push_back (request->ticket);
+            served->done (*request);
+        }
+    });
+    served = &requests;
+
+    std::vector<std::thread> threads;
+    for (int a = 0; a < askers; ++a)
+        threads.emplace_back ([&, a] {
+            for (int i = 0; i < perAsker; ++i)
+            {
+                const int ticket = ++tickets;
+                requests.ask ({ ticket, (ticket + a) % 100 });
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (requests.newest() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    EXPECT_FALSE (requests.newest());
+    requests.stop();
+
+    ASSERT_FALSE (carried.empty());
+    EXPECT_EQ (*std::max_element (carried.begin(), carried.end()), askers * perAsker);
+}
+
+// Stopping drops what was asked and not begun, and waits for what was.
+TEST (ProgramRequests, StoppingWaitsForTheChangeUnderWayAndDropsTheRest)
+{
+    std::atomic<int> begun { 0 }, ended { 0 };
+    ProgramRequests requests ([&] {
+        ++begun;
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        ++ended;
+    });
+    requests.ask ({ 1, 4 });
+    while (begun.load() == 0)
+        std::this_thread::yield();
+    requests.ask ({ 2, 5 });
+    requests.stop();
+    EXPECT_EQ (begun.load(), 1);
+    EXPECT_EQ (ended.load(), 1);
+    requests.ask ({ 3, 6 }); // after the end: noted, nobody woken, nothing run
+    EXPECT_EQ (begun.load(), 1);
 }

@@ -10,6 +10,10 @@
 #   own-program-change  ... then a program change Ardour does not note as its
 #                       preset (as VOREL's own list makes one) and more edits
 #   two-instances       two tracks, each with its own program and edits
+#   region-program-change  a program picked from the list and saved; then a
+#                       MIDI program change at the start of the region (to
+#                       program 20), played (it reaches VOREL on Ardour's
+#                       audio thread), then edits
 # Usage: reload.sh VOREL.vst3 WORK_DIR        Exit 77 when Ardour is missing.
 set -u
 bundle=$(cd "${1:?usage: reload.sh VOREL.vst3 WORK_DIR}" && pwd)
@@ -28,12 +32,24 @@ find "$HOME/.vst3/VOREL.vst3" -exec touch -d "1 minute ago" {} +
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/VOREL.vst3" >"$work/scan.log" 2>&1 \
     || { echo "Ardour's scanner refused the bundle (see $work/scan.log)"; exit 1; }
 
+# Builds and saves the scenario's session.
+make_session() {
+    local scenario=$1 dir=$2 log=$work/$1-save.log
+    if [ "$scenario" != region-program-change ]; then
+        DIR=$dir SCENARIO=$scenario timeout 300 ardour7-lua "$scripts/save.lua" >"$log" 2>&1
+        return
+    fi
+    DIR=$dir SCENARIO=$scenario PHASE=make timeout 300 ardour7-lua "$scripts/save.lua" >"$log" 2>&1 \
+        && python3 "$scripts/add_program_change.py" "$(head -n 1 "$dir/region.path")" 20 >>"$log" 2>&1 \
+        && DIR=$dir SCENARIO=$scenario PHASE=play timeout 300 ardour7-lua "$scripts/save.lua" >>"$log" 2>&1
+}
+
 failed=0
-for scenario in ${SCENARIOS:-preset-list picked-after-save own-program-change two-instances}; do
+for scenario in ${SCENARIOS:-preset-list picked-after-save own-program-change region-program-change two-instances}; do
     dir=$work/$scenario
     render=1
     [ "$scenario" = two-instances ] && render=0
-    if ! DIR=$dir SCENARIO=$scenario timeout 300 ardour7-lua "$scripts/save.lua" >"$work/$scenario-save.log" 2>&1 \
+    if ! make_session "$scenario" "$dir" \
         || ! DIR=$dir RENDER=$render timeout 300 ardour7-lua "$scripts/check.lua" >"$work/$scenario-check.log" 2>&1; then
         echo "$scenario: Ardour failed (see $work/$scenario-*.log)"
         failed=1
@@ -41,6 +57,11 @@ for scenario in ${SCENARIOS:-preset-list picked-after-save own-program-change tw
     fi
     grep -h '^DIFF' "$work/$scenario-check.log"
     bad=0
+    if [ "$scenario" = region-program-change ]; then
+        played=$(grep -h '^PLAYED' "$work/$scenario-save.log")
+        echo "$scenario: ${played#PLAYED }"
+        [ "${played##* moved }" != "0 values" ] && [ -n "$played" ] || { echo "$scenario: the played program change changed nothing"; bad=1; }
+    fi
     [ "$(grep -h '^RESULT' "$work/$scenario-check.log")" = "RESULT 0 differ" ] || { echo "$scenario: parameters lost on reopening"; bad=1; }
     if [ $render = 1 ]; then
         if level=$(python3 "$scripts/rms_db.py" "$dir/saved.files" "$dir/reopened.files"); then

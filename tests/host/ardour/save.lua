@@ -1,12 +1,40 @@
 -- Makes a session the way a user does, then saves it (see reload.sh).
 -- env: DIR (session folder), SCENARIO: preset-list | picked-after-save | own-program-change | two-instances
+-- | region-program-change, which comes in two steps (PHASE): "make" saves the
+-- session with a program from the preset list, and once reload.sh has put a
+-- program change into its region, "play" reopens it, plays it, edits and saves.
 dofile(os.getenv("SCRIPTS") .. "/vorel.lua")
 local dir, scenario = os.getenv("DIR"), os.getenv("SCENARIO")
 -- Values as Ardour holds them: a VST3 parameter's 0 to 1.
 local edits = os.getenv("EDITS") or "Cutoff=0.251969;Volume=0.33;Attack=0.708661;Formant=0.787402;Reverb Send=0.6;Authentic Polyphony=1"
 
+if scenario == "region-program-change" and os.getenv("PHASE") == "play" then
+  V.open_session(dir, "reload")
+  local track, proc = V.track("Keys")
+  V.dump(proc, dir .. "/Keys.before")
+  V.play(3)
+  V.msleep(1500)
+  print(string.format("PLAYED the program change moved %d values", V.compare(proc, dir .. "/Keys.before", "played")))
+  V.edit(proc, "Volume=0.4;Release=0.23622;Cutoff=0.251969;Authentic Polyphony=1")
+  V.msleep(1500)
+  V.dump(proc, dir .. "/Keys.saved")
+  V.render(dir, track, "saved")
+  V.save()
+  close_session()
+  return
+end
+
 V.new_session(dir, "reload")
-if scenario == "two-instances" then
+if scenario == "region-program-change" then
+  local _, proc, region = V.add_track("Keys", { 60, 64, 67 })
+  V.msleep(500)
+  V.pick_from_preset_list(proc, 3)
+  V.msleep(1500)
+  V.save()
+  local f = io.open(dir .. "/region.path", "w")
+  f:write(V.midi_file(region), "\n")
+  f:close()
+elseif scenario == "two-instances" then
   local tracks = { { "KeysA", { 60, 64, 67 }, 3, "Volume=0.33;Cutoff=0.251969;Formant=0.787402" },
                    { "KeysB", { 48, 55 }, 10, "Volume=0.9;Attack=0.708661;Pan=0.25" } }
   for _, t in ipairs(tracks) do t.proc = select(2, V.add_track(t[1], t[2])) end

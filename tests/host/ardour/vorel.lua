@@ -28,7 +28,7 @@ function V.plugin_of(track)
 end
 
 -- A MIDI track with VOREL and a region holding `notes` held for four beats
--- from beat 1 (120 bpm).
+-- from beat 1 (120 bpm). Returns the track, its VOREL and the region.
 function V.add_track(name, notes)
   local info = ARDOUR.LuaAPI.new_plugin_info("VOREL", ARDOUR.PluginType.VST3)
   assert(not info:isnil(), "Ardour does not list VOREL")
@@ -45,7 +45,26 @@ function V.add_track(name, notes)
   end
   model:apply_command(Session, cmd)
   track:playlist():add_region(region, Temporal.timepos_t(0), 1, false)
-  return track, V.plugin_of(track)
+  return track, V.plugin_of(track), region
+end
+
+-- The MIDI file a region plays (Ardour writes it when the session is saved).
+function V.midi_file(region)
+  return region:source(0):to_filesource():path()
+end
+
+-- Plays the session from its start for `seconds`, as a user rolling the
+-- transport does: the tracks' regions reach their plug-ins on Ardour's
+-- audio thread.
+function V.play(seconds)
+  local ui = ARDOUR.TransportRequestSource.TRS_UI
+  Session:request_locate(0, false, ARDOUR.LocateTransportDisposition.MustStop, ui)
+  V.msleep(300)
+  Session:request_roll(ui)
+  V.msleep(seconds * 1000)
+  assert(Session:transport_sample() > 0, "the transport did not roll")
+  Session:request_stop(false, false, ui)
+  V.msleep(500)
 end
 
 function V.track(name)
