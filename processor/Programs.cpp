@@ -141,11 +141,24 @@ bool VORELProcessor::loadProgram (int index, int ticket, HostNews news)
     // Loading asks no question; the status row says what went.
     const bool discarding = isModified();
     const auto discarded = getPresetName();
-    applyPreset (qx::fs::presetFromJson (data), index, ticket, news);
+    applyPreset (qx::fs::presetFromJson (data), index, ticket, news, file);
     // Edits lost are worth a warning, not the green of a success.
     if (discarding)
         setStatus ("Unsaved changes to " + discarded + " discarded", true);
     return true;
+}
+
+int VORELProcessor::listedNumberOf (int program, const juce::String& file) const
+{
+    // The folder may have been read again while a program loaded off the
+    // message thread: a user preset keeps the number its file has now.
+    const auto listed = [&] (int i) { return programs[(size_t) i].file == file; };
+    if (file.isEmpty() || (program < (int) programs.size() && listed (program)))
+        return program;
+    for (int i = 0; i < (int) programs.size(); ++i)
+        if (listed (i))
+            return i;
+    return program;
 }
 
 const juce::String VORELProcessor::getProgramName (int index)
@@ -161,7 +174,8 @@ void VORELProcessor::loadPresetData (const qx::fs::Preset& preset)
     applyPreset (preset, -1, drawLoadTicket(), HostNews::asEdits);
 }
 
-void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, int ticket, HostNews news)
+void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, int ticket, HostNews news,
+                                  const juce::String& programFile)
 {
     const qx::fs::FseqData none;
     const int libraryIndex = preset.fseq.isNotEmpty() ? libraryIndexOf (preset.fseq) : -1;
@@ -199,7 +213,7 @@ void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, int
         if (takeDataTurn (ticket))
         {
             if (program >= 0)
-                currentProgram = program;
+                currentProgram = listedNumberOf (program, programFile);
             noteShownProgram();
             installFseq (seq, ref);
             setPresetName (preset.name);

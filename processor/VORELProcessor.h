@@ -314,7 +314,11 @@ private:
     // A preset applied as loadPresetData says, under the given load ticket,
     // and when program is not -1 that number made current together with the
     // preset's voice.
-    void applyPreset (const qx::fs::Preset& preset, int program, int ticket, HostNews news);
+    void applyPreset (const qx::fs::Preset& preset, int program, int ticket, HostNews news,
+                      const juce::String& programFile = {});
+    // The number of the program loaded from that place of the list, that
+    // file; called with messageDataLock held.
+    int listedNumberOf (int program, const juce::String& file) const;
     // Under messageDataLock: the number getCurrentProgram gives, kept for
     // when it cannot look (shownProgram, listedPrograms).
     int noteShownProgram() noexcept;
