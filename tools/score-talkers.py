@@ -10,9 +10,9 @@ a closed grammar of the phrases the presets speak (a phrase whose sequence no
 preset plays is left out, and named), and each take scores the words it got
 right in order. Each take is decoded whole, as one utterance with wide beams:
 a voice detector would cut a slow phrase at its pauses and force every piece
-onto a whole phrase of the grammar, and narrow beams lose the right phrase
-early on a take that starts unlike speech. Not a test: a measure to read,
-e.g. after the factory sequences are made again.
+onto a whole phrase of the grammar, and the decoder's default beams prune
+phrases that wide ones find. Not a test: a measure to read, e.g. after the
+factory sequences are made again.
 
     python3 tools/score-talkers.py [--dry] [--espeak-speed] [--keep DIR]
 
