@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace vorel::test;
 
@@ -80,49 +82,47 @@ TEST (EngineSoundOff, FadesEveryVoiceOutWithinFiveMillisecondsWithoutAStep)
 // notes and Reset All Controllers keep their meaning after the panic.
 TEST (EngineSoundOff, NotesPlayedRightAfterItSound)
 {
+    struct Case
     {
-        SCOPED_TRACE ("free voices left");
+        const char* name;
+        std::function<void (EngineRig&)> setUp;
+        int waitSamples; // from the panic to the new notes
+        std::vector<int> notes;
+        int stillFading; // voices of the chord fading on beside the new notes
+    };
+    const Case cases[] = {
+        // The chord takes voices 0 to 3, its 60 voice 2; the new 60 takes voice 4.
+        { "free voices left", [] (EngineRig& r) { r.part().voices = 8; }, 0, { 60 }, 4 },
+        { "every voice fading", [] (EngineRig& r) { r.part().voices = 4; }, 40, { 50, 57, 62, 65 }, 0 },
+        { "mono", [] (EngineRig& r)
+          {
+              r.part().mono = true;
+              r.render (16);
+          },
+          40, { 67 }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
         EngineRig rig;
-        rig.part().voices = 8;
+        c.setUp (rig);
         holdEndlessChord (rig);
         rig.controller (120, 0);
-        rig.noteOn (60);
-        EXPECT_EQ (voicesHolding (rig, 60), 1);
-        EXPECT_TRUE (rig.voiceAt (2).fading()) << "the old 60 is not brought back";
-        EXPECT_FALSE (rig.voiceAt (4).fading());
-        rig.renderSeconds (0.01);
-        EXPECT_EQ (rig.activeVoices(), 1);
-        EXPECT_GT (rms (rig.next (0.1)), 0.05);
-    }
-    {
-        SCOPED_TRACE ("every voice fading");
-        EngineRig rig;
-        rig.part().voices = 4;
-        holdEndlessChord (rig);
-        rig.controller (120, 0);
-        rig.render (40);
-        for (int note : { 50, 57, 62, 65 })
+        rig.render (c.waitSamples);
+        for (int note : c.notes)
             rig.noteOn (note);
-        for (int note : { 50, 57, 62, 65 })
+        for (int note : c.notes)
             EXPECT_EQ (voicesHolding (rig, note), 1) << note;
+        EXPECT_EQ ((int) std::count_if (rig.engine().voices.begin(), rig.engine().voices.end(),
+                                        [] (const auto& v) { return v.active && v.fading(); }),
+                   c.stillFading);
         rig.renderSeconds (0.01);
-        EXPECT_EQ (rig.activeVoices(), 4);
+        EXPECT_EQ (rig.activeVoices(), (int) c.notes.size());
         EXPECT_GT (rms (rig.next (0.1)), 0.05);
-    }
-    {
-        SCOPED_TRACE ("mono");
-        EngineRig rig;
-        rig.part().mono = true;
-        rig.render (16);
-        holdEndlessChord (rig);
-        rig.controller (120, 0);
-        rig.render (40);
-        rig.noteOn (67);
-        EXPECT_EQ (voicesHolding (rig, 67), 1);
-        rig.renderSeconds (0.01);
-        EXPECT_GT (rms (rig.next (0.1)), 0.05);
-        rig.noteOff (67);
-        EXPECT_FALSE (rig.voiceAt (0).gate) << "the stack forgot the notes held before the panic";
+        // The held notes were forgotten: releasing the new ones leaves no key held.
+        for (int note : c.notes)
+            rig.noteOff (note);
+        EXPECT_TRUE (std::none_of (rig.engine().voices.begin(), rig.engine().voices.end(), [] (const auto& v) { return v.gate; }));
     }
     {
         SCOPED_TRACE ("sustain and Reset All Controllers");

@@ -17,13 +17,6 @@ namespace
 {
 using testsignal::Resonance;
 
-// Men's and women's /a/, /i/ and /u/.
-const std::vector<Resonance> lowA { { 730, 90 }, { 1090, 110 }, { 2440, 170 }, { 3400, 250 } };
-const std::vector<Resonance> lowI { { 270, 60 }, { 2290, 100 }, { 3010, 170 }, { 3700, 250 } };
-const std::vector<Resonance> lowU { { 300, 70 }, { 870, 90 }, { 2240, 150 }, { 3300, 250 } };
-const std::vector<Resonance> highA { { 850, 100 }, { 1220, 120 }, { 2810, 180 }, { 4000, 280 } };
-const std::vector<Resonance> highI { { 310, 70 }, { 2790, 120 }, { 3310, 190 }, { 4200, 280 } };
-const std::vector<Resonance> highU { { 370, 80 }, { 950, 100 }, { 2670, 170 }, { 3900, 280 } };
 
 struct Faults
 {
@@ -71,6 +64,7 @@ TEST (JitteredVowels, VoicedFramesSoundAndTheirFormantsRise)
         const std::vector<Resonance>& low;
         const std::vector<Resonance>& high;
     };
+    using namespace testsignal;
     const Vowel vowels[] { { "a", lowA, highA }, { "i", lowI, highI }, { "u", lowU, highU } };
     Faults total;
     int recordings = 0;
