@@ -8,8 +8,11 @@ swept through it at the sequence's speed); espeak-ng says the same phrase as the
 made from. pocketsphinx (US-English model, 16 kHz mono) listens to both with
 a closed grammar of the phrases the presets speak (a phrase whose sequence no
 preset plays is left out, and named), and each take scores the words it got
-right in order. Not a test: a measure to read, e.g. after the factory
-sequences are made again.
+right in order. Each take is decoded whole, as one utterance with wide beams:
+a voice detector would cut a slow phrase at its pauses and force every piece
+onto a whole phrase of the grammar, and the decoder's default beams prune
+phrases that wide ones find. Not a test: a measure to read, e.g. after the
+factory sequences are made again.
 
     python3 tools/score-talkers.py [--dry] [--espeak-speed] [--keep DIR]
 
@@ -36,7 +39,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 MODEL = pathlib.Path("/usr/share/pocketsphinx/model/en-us")
 # What the listening needs beyond the build, and the Debian package of each.
 NEEDED = {"espeak-ng": shutil.which("espeak-ng"), "sox": shutil.which("sox"),
-          "pocketsphinx": shutil.which("pocketsphinx_continuous"), "pocketsphinx-en-us": (MODEL / "en-us").is_dir()}
+          "pocketsphinx": shutil.which("pocketsphinx_batch"), "pocketsphinx-en-us": (MODEL / "en-us").is_dir()}
 # Words of the phrases that the recogniser's dictionary lacks, spelt as
 # espeak-ng says them.
 EXTRA_WORDS = {"quenloft": "K W EH N L AO F T", "tres": "T R EY S"}
@@ -100,14 +103,39 @@ def write_grammar(rows, folder):
 
 
 def to_16k(source, target):
-    subprocess.run(["sox", str(source), "-r", "16000", "-c", "1", "-b", "16", str(target)], check=True)
+    # Without sox's own dither, which is random: the recogniser adds a seeded
+    # one (DECODING), so the same takes always score the same.
+    subprocess.run(["sox", "-D", str(source), "-r", "16000", "-c", "1", "-b", "16", str(target)], check=True)
 
 
-def recognise(take, grammar, dictionary):
-    out = subprocess.run(["pocketsphinx_continuous", "-infile", str(take), "-jsgf", str(grammar),
-                          "-dict", str(dictionary), "-hmm", str(MODEL / "en-us"), "-logfn", os.devnull],
-                         check=True, capture_output=True, text=True).stdout
-    return " ".join(out.split())
+# Beams far wider than the decoder's own (1e-48, 7e-29), and no cap on the
+# states it keeps: the grammar is a handful of short phrases, so the search
+# stays small, and the right phrase is never pruned before its words come.
+# The decoder's dither, from a fixed seed, keeps the digital silence around
+# espeak-ng's words from reading as something no model has heard (a take
+# without any dither lost two of its phrases); the fixed seed keeps the
+# scores from changing between runs (sox's random dither moved espeak-ng's
+# column between 18 and 23).
+DECODING = ["-beam", "1e-100", "-pbeam", "1e-100", "-wbeam", "1e-80", "-maxhmmpf", "-1", "-dither", "yes", "-seed", "1"]
+
+
+def recognise(takes, folder, grammar, dictionary):
+    """What the recogniser hears in each take (16 kHz WAV files in folder), by
+    take: every file decoded whole as one utterance, voice detection off."""
+    control = folder / "takes.ctl"
+    control.write_text("".join(take.stem + "\n" for take in takes))
+    hypotheses = folder / "takes.hyp"
+    subprocess.run(["pocketsphinx_batch", "-adcin", "yes", "-cepdir", str(folder), "-cepext", ".wav",
+                    "-ctl", str(control), "-remove_silence", "no", *DECODING, "-jsgf", str(grammar),
+                    "-dict", str(dictionary), "-hmm", str(MODEL / "en-us"), "-hyp", str(hypotheses),
+                    "-logfn", os.devnull], check=True, capture_output=True)
+    heard = {take.stem: "" for take in takes}
+    for line in hypotheses.read_text().splitlines():
+        # "words of the phrase (take score)"; no words when nothing was heard.
+        found = re.fullmatch(r"(.*)\((\S+) -?\d+\)\s*", line)
+        if found and found.group(2) in heard:
+            heard[found.group(2)] = " ".join(found.group(1).split())
+    return heard
 
 
 def words_right(said, heard):
@@ -144,8 +172,7 @@ def main():
         subprocess.run([str(build / "tools/vorel_factory"), "speak", str(renders)] + (["--dry"] if dry else [])
                        + [str(r["preset"]) for r in rows], check=True)
 
-        total = {"talker": 0, "espeak": 0, "words": 0}
-        print(f"{'phrase':<14} {'preset':<26} {'talker':>6} {'espeak':>6}   heard (talker / espeak-ng)")
+        takes = []
         for row in rows:
             spoken = folder / (row["name"] + "_espeak.wav")
             voice = [o for i, o in enumerate(row["voice"]) if not own_speed or "-s" not in row["voice"][max(i - 1, 0):i + 1]]
@@ -153,8 +180,13 @@ def main():
             to_16k(folder / "raw.wav", spoken)
             talked = folder / (row["name"] + "_talker.wav")
             to_16k(renders / (row["preset"].stem + ".wav"), talked)
+            takes.append({"talker": talked, "espeak": spoken})
+        heard_in = recognise([t for pair in takes for t in pair.values()], folder, grammar, dictionary)
 
-            heard = {"talker": recognise(talked, grammar, dictionary), "espeak": recognise(spoken, grammar, dictionary)}
+        total = {"talker": 0, "espeak": 0, "words": 0}
+        print(f"{'phrase':<14} {'preset':<26} {'talker':>6} {'espeak':>6}   heard (talker / espeak-ng)")
+        for row, pair in zip(rows, takes):
+            heard = {k: heard_in[take.stem] for k, take in pair.items()}
             score = {k: words_right(row["words"], v) for k, v in heard.items()}
             n = len(row["words"])
             total["words"] += n

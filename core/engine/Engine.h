@@ -23,6 +23,9 @@ struct Engine
 {
     static constexpr int kControlBlock = 16;
     static constexpr int kMaxStackedNotes = 16;
+    // How long All Sound Off takes to fade a voice out: short enough to be
+    // silence at once for the ear, long enough not to click.
+    static constexpr float kSoundOffSeconds = 0.0045f;
 
     std::array<float, 16> liveLevel {}; // per operator, the loudest gain among sounding voices
     float sampleRate = 48000.0f;
@@ -58,7 +61,11 @@ struct Engine
     void noteOn (int note, int velocity, const VoiceData& voice, const PartParams& part) noexcept;
     void noteOff (int note, const PartParams& part) noexcept;
     void allNotesOff() noexcept;
+    // Every voice fades out within kSoundOffSeconds and ends; the held notes
+    // and the sustained ones are forgotten. A note played meanwhile takes a
+    // fading voice only when no voice is free, and starts it from silence.
     void allSoundOff() noexcept;
+    // Every voice stops at once (power off, a preset load, prepare).
     void reset() noexcept;
     void setSustain (bool down) noexcept;
     void resetControllers() noexcept;

@@ -179,6 +179,12 @@ void Engine::finishBlock (Voice& v, const BlockContext& b) noexcept
     v.panL = b.call.panL;
     v.panR = b.call.panR;
 
+    // A fading voice ends with the block in which its fade comes to silence
+    // (within a thousandth of its end the gain is below -160 dB, so the sum
+    // of the steps may fall short of 1 by its rounding).
+    if (v.fading() && v.fadePos + v.fadeStep * (float) b.call.blockSamples >= 0.999f)
+        v.active = false;
+
     // The voice ends once every carrier and unvoiced operator in use is silent.
     if (! v.gate)
     {

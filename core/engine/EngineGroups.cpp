@@ -52,6 +52,8 @@ void Engine::renderGroup (const int* members, int count, const Output& out) noex
             if (! v.active)
                 continue;
             anySounding = true;
+            // The fade runs in lane form; the voice's end is read from it.
+            v.fadePos = group.fadePos[l];
             controlLane (v, l, out);
         }
         if (! anySounding)
@@ -178,6 +180,7 @@ void Engine::loadGroup (const int* members, int count, const Output& out) noexce
         noise.tone = call.noiseShape[k].tone;
     }
 
+    group.anyFading = false;
     for (int l = 0; l < kMaxLanes; ++l)
     {
         group.sounding[l] = 0;
@@ -186,6 +189,9 @@ void Engine::loadGroup (const int* members, int count, const Output& out) noexce
         if (l >= count)
             continue;
         const Voice& v = voices[(size_t) members[l]];
+        group.fadePos[l] = v.fadePos;
+        group.fadeStep[l] = v.fadeStep;
+        group.anyFading = group.anyFading || v.fading();
         group.voices.noteOffset[l] = (float) (v.note - 60);
         group.voices.velocity[l] = v.velocity;
         for (size_t k = 0; k < 8; ++k)
@@ -280,6 +286,7 @@ void Engine::storeGroup (const int* members, int count) noexcept
             v.fbHist[j] = group.fbHist[j][l];
         for (size_t j = 0; j < 5; ++j)
             v.filterState[j] = group.filterState[j][l];
+        v.fadePos = group.fadePos[l];
     }
 }
 

@@ -78,13 +78,27 @@ void Engine::noteOn (int note, int vel, const VoiceData& voice, const PartParams
     Voice* chosen = nullptr;
     bool stealing = false;
 
+    // A voice fading out after All Sound Off is not retriggered: its note
+    // was silenced, and a new one starts afresh.
     for (int i = 0; i < limit && chosen == nullptr; ++i)
-        if (voices[(size_t) i].active && voices[(size_t) i].note == note)
+        if (voices[(size_t) i].active && ! voices[(size_t) i].fading() && voices[(size_t) i].note == note)
             chosen = &voices[(size_t) i];
 
     for (int i = 0; i < limit && chosen == nullptr; ++i)
         if (! voices[(size_t) i].active)
             chosen = &voices[(size_t) i];
+
+    // Then the fading voice nearest its end: a note played right after a
+    // panic must sound, and what it cuts short is already almost silent.
+    if (chosen == nullptr)
+    {
+        for (int i = 0; i < limit; ++i)
+        {
+            Voice& c = voices[(size_t) i];
+            if (c.active && c.fading() && (chosen == nullptr || c.fadePos > chosen->fadePos))
+                chosen = &c;
+        }
+    }
 
     const auto oldest = [this, limit] (bool releasedOnly) -> Voice*
     {
@@ -184,19 +198,29 @@ void Engine::allNotesOff() noexcept
 
 void Engine::allSoundOff() noexcept
 {
+    const float step = 1.0f / (kSoundOffSeconds * sampleRate);
     for (auto& v : voices)
     {
-        v.active = false;
+        if (v.active && ! v.fading())
+            v.fadeStep = step;
         v.gate = false;
         v.sustained = false;
-        v.filterState = {};
     }
     noteCount = 0;
 }
 
 void Engine::reset() noexcept
 {
-    allSoundOff();
+    for (auto& v : voices)
+    {
+        v.active = false;
+        v.gate = false;
+        v.sustained = false;
+        v.filterState = {};
+        v.fadePos = 0.0f;
+        v.fadeStep = 0.0f;
+    }
+    noteCount = 0;
     sustain = false;
 }
 

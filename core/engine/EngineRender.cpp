@@ -12,6 +12,25 @@
 namespace qx::fs
 {
 
+namespace
+{
+    // A voice's output fading out after All Sound Off. The gain falls from 1
+    // to 0 along 1 - u^3 (10 - 15 u + 6 u^2) as u goes from 0 to 1: its
+    // slope and curvature are 0 at both ends, so the fade starts and stops
+    // without a corner, which would spread the sound into a burst of high
+    // frequencies (a straight fall does so, 40 dB over a dark sound's own).
+    void fadeOut (float* x, int len, float& pos, float step) noexcept
+    {
+        float u = pos;
+        for (int i = 0; i < len; ++i)
+        {
+            x[i] *= 1.0f - u * u * u * (10.0f + u * (-15.0f + u * 6.0f));
+            u = std::min (u + step, 1.0f);
+        }
+        pos = u;
+    }
+}
+
 void Engine::prepareAlgorithm (const VoiceData& voice) noexcept
 {
     const AlgoRow& row = algorithm (voice.algorithm);
@@ -93,6 +112,8 @@ void Engine::renderVoice (Voice& v, const Output& out) noexcept
         renderSamples (v, call, mono, len);
         if (out.part.filter)
             filterBlock (mono, len, out.voice.filterType, out.drive, v.filterCoef, v.filterState);
+        if (v.fading())
+            fadeOut (mono, len, v.fadePos, v.fadeStep);
         for (int i = 0; i < len; ++i)
         {
             out.left[pos + i] += mono[i] * v.panL;

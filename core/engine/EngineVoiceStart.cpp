@@ -37,7 +37,10 @@ namespace
 
 void Engine::startVoice (Voice& v, int note, float vel, const VoiceData& voice, const PartParams& part, bool legato) noexcept
 {
-    const bool wasActive = v.active;
+    // A voice fading out after All Sound Off was silenced: it starts afresh.
+    const bool wasActive = v.active && ! v.fading();
+    v.fadePos = 0.0f;
+    v.fadeStep = 0.0f;
 
     if (! wasActive)
         v.pitch = (float) note;

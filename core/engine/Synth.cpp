@@ -83,7 +83,7 @@ void Synth::handleMidi (const juce::MidiMessage& m, const VoiceData& voice) noex
         {
             case 1: engine.modWheel = (float) value / 127.0f; break;
             case 64: engine.setSustain (value >= 64); break;
-            case 120: engine.allSoundOff(); break; // silence now, as MIDI defines it
+            case 120: engine.allSoundOff(); break; // silence in a few milliseconds, without a click
             case 121: engine.resetControllers(); break;
             case 123: engine.allNotesOff(); break;
             default: break;

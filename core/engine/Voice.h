@@ -66,6 +66,14 @@ struct Voice
 
     std::uint8_t silentVoiced = 0;   // operators below 0.00003 over the whole block
     std::uint8_t silentUnvoiced = 0;
+
+    // All Sound Off fades the voice's output to silence in a few
+    // milliseconds instead of cutting it, which would click: how far the
+    // fade has come (0 to 1) and how far it moves per sample (0: no fade).
+    float fadePos = 0.0f;
+    float fadeStep = 0.0f;
+
+    bool fading() const noexcept { return fadeStep > 0.0f; }
 };
 
 } // namespace qx::fs

@@ -151,6 +151,8 @@ struct alignas (32) VoiceGroup
     alignas (32) Lanes panL {};
     alignas (32) Lanes panR {};
     alignas (32) Masks sounding {}; // the lane's voice renders this block
+    alignas (32) Lanes fadePos {};  // of a voice fading out after All Sound Off, else 0
+    alignas (32) Lanes fadeStep {};
 
     // Where the block's output goes: each sounding lane's sample, panned, is
     // added in lane order, as the voices alone would add theirs.
@@ -177,6 +179,7 @@ struct alignas (32) VoiceGroup
     float filterGainIn = 1.0f;
     float filterGainOut = 1.0f;
     bool filterSaturates = false;
+    bool anyFading = false;
     const Tables* tables = nullptr;
 };
 

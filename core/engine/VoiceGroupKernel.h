@@ -400,6 +400,8 @@ struct Kernel : LaneMath<S>
 
         if (group.filterOn)
             filterBlock (group, mono, len);
+        if (group.anyFading)
+            fadeOut (group, mono, len);
 
         const F sounding = S::loadMask (group.sounding);
         const F panL = S::load (group.panL), panR = S::load (group.panR);
@@ -410,6 +412,22 @@ struct Kernel : LaneMath<S>
         for (int i = 0; i < len; ++i)
             y[i] = S::and_ (S::mul (mono[i], panR), sounding);
         addLanes (y, group.right, len);
+    }
+
+    // The fade of voices fading out after All Sound Off (Engine's fadeOut):
+    // a lane that does not fade stays at 0 and multiplies by exactly 1.
+    static void fadeOut (VoiceGroup& group, F* mono, int len) noexcept
+    {
+        const F step = S::load (group.fadeStep);
+        const F start = S::load (group.fadePos);
+        F u = start;
+        for (int i = 0; i < len; ++i)
+        {
+            const F shape = S::add (S::set1 (10.0f), S::mul (u, S::add (S::set1 (-15.0f), S::mul (u, S::set1 (6.0f)))));
+            mono[i] = S::mul (mono[i], S::sub (one(), S::mul (S::mul (S::mul (u, u), u), shape)));
+            u = M::minOf (S::add (u, step), one());
+        }
+        S::store (group.fadePos, S::select (S::loadMask (group.sounding), u, start));
     }
 
     // out[i] += each lane of y[i] in lane order. A lane that does not sound

@@ -78,9 +78,10 @@ std::uint8_t levelFromSteps (float steps) noexcept
 }
 
 // The voicing that sets a frame's voiced level: the median of the frame's
-// and its neighbours'. A jittery period can cost one frame its correlation
-// while the voice goes on as loud; its formants would drop out for 8 ms, a
-// gap when played back. A voice that starts or stops keeps its course.
+// and its neighbours'. A jittery period can cost a frame in the middle of a
+// vowel so much correlation that the pitch track calls it unvoiced while the
+// voice goes on as loud; its formants would drop out for 8 ms, a gap when
+// played back. A voice that starts or stops keeps its course.
 float steadyVoicing (const std::vector<PitchFrame>& pitches, size_t f)
 {
     if (f == 0 || f + 1 >= pitches.size())

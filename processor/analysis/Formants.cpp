@@ -178,15 +178,26 @@ float envelopeDb (const std::vector<float>& a, float freq, float rate)
 // The level of a slot without a formant.
 constexpr float emptyDb = -200.0f;
 
-// Slots from `first` on have no formant: each takes a frequency above the
-// one before and no level. A pole can lie above the cap (up to 150 Hz below
-// half the rate): the slots after it then stay at its frequency, so the
-// frame's formants never descend.
+// Slots from `first` on have no formant: each takes a frequency a quarter
+// above the one before, up to 0.48 of the rate, and no level. From there on
+// (or above a pole that lies higher, up to 150 Hz below half the rate) each
+// goes halfway to half the rate: the frame's slots keep rising strictly and
+// never reach the Nyquist frequency.
 void fillFrom (Formants& out, size_t first, float rate)
 {
     for (size_t k = first; k < slots; ++k)
     {
-        out.freq[k] = k == 0 ? 500.0f : std::max (out.freq[k - 1], std::min (1.25f * out.freq[k - 1], 0.48f * rate));
+        if (k == 0)
+        {
+            out.freq[k] = 500.0f;
+        }
+        else
+        {
+            const float below = out.freq[k - 1];
+            const float step = std::min (1.25f * below, 0.48f * rate);
+            // (A rate below 1 kHz leaves no room above 500 Hz: the slots stay there.)
+            out.freq[k] = step > below ? step : std::max (below, below + 0.5f * (0.5f * rate - below));
+        }
         out.levelDb[k] = emptyDb;
     }
 }

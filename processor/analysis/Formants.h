@@ -17,8 +17,8 @@ namespace qx::fs
 {
 
 // The eight lowest formants of a frame, in ascending order of frequency.
-// Slots without a formant carry a frequency above the last one (or equal to
-// it, at the top of the band) and -200 dB.
+// Slots without a formant carry a frequency above the last one, below half
+// the rate, and -200 dB.
 struct Formants
 {
     std::array<float, 8> freq {};

@@ -27,6 +27,19 @@ constexpr double silentRms = 1.0e-7;
 constexpr int candidatesPerFrame = 6;
 constexpr double weakestCandidate = 0.3;
 
+// A voice's periods differ from one to the next (jitter, a few per cent in a
+// sung vowel, more in a rough one), so a whole frame shifted by one mean
+// period lines its pulses up only roughly, and its upper harmonics not at
+// all: a jittered vowel scores as little as noise. Period by period, each
+// period lined up with the one before it at its own lag within this share of
+// the frame's period, it scores as the voice it is.
+constexpr double periodSpread = 0.1;
+
+// The voicing law: no voicing at this correlation or below, full voicing
+// this much above it.
+constexpr double unvoicedRho = 0.35;
+constexpr double voicingSpan = 0.4;
+
 struct Candidate
 {
     double lag = 0; // working samples, between whole lags
@@ -72,17 +85,7 @@ public:
 
     FrameCandidates find (const float* x)
     {
-        const int n = (int) samples.size();
-        double mean = 0.0;
-        for (int k = 0; k < n; ++k)
-            mean += (double) x[k];
-        mean /= n;
-        for (int k = 0; k < n; ++k)
-        {
-            samples[(size_t) k] = (float) ((double) x[k] - mean);
-            energy[(size_t) k + 1] = energy[(size_t) k] + (double) samples[(size_t) k] * (double) samples[(size_t) k];
-        }
-
+        const int n = load (x);
         FrameCandidates out;
         out.rms = std::sqrt (energy[(size_t) n] / n);
         for (int lag = lo; lag <= hi; ++lag)
@@ -118,7 +121,72 @@ public:
         return out;
     }
 
+    // How periodic a voiced frame is at its lag: the normalised correlation
+    // of the frame with itself one period back, taken period by period (each
+    // period lined up with the one before it at the lag within periodSpread
+    // of the period that fits it best). A lag the path chose may be a
+    // multiple of the voice's period (the pitch an octave or a fifth low);
+    // jitter adds up over the periods such a lag spans, so the period is
+    // looked for among its whole fractions too.
+    double periodicity (const float* x, double lag)
+    {
+        load (x);
+        double best = 0.0;
+        // Once a fraction scores full voicing, no other can score more.
+        for (int m = 1; lag / m >= std::max (minLag, 1) && best < unvoicedRho + voicingSpan; ++m)
+            best = std::max (best, periodicityAt (lag / m));
+        return best;
+    }
+
 private:
+    double periodicityAt (double period)
+    {
+        const int n = (int) samples.size();
+        const int shortest = std::max (1, (int) std::floor (period * (1.0 - periodSpread)));
+        const int longest = std::min (n - 1, (int) std::ceil (period * (1.0 + periodSpread)));
+        const int length = std::max (1, (int) std::lround (period));
+        double c = 0.0, e1 = 0.0, e2 = 0.0;
+        for (int start = longest; start < n; start += length)
+        {
+            const int count = std::min (length, n - start);
+            const float* here = samples.data() + start;
+            const double own = energy[(size_t) (start + count)] - energy[(size_t) start];
+            double bestC = 0.0, bestE = 0.0, best = -2.0;
+            for (int lag = shortest; lag <= longest; ++lag)
+            {
+                const double cl = dot (here, here - lag, count);
+                const double el = energy[(size_t) (start - lag + count)] - energy[(size_t) (start - lag)];
+                if (const double r = cl / std::sqrt (own * el + 1e-30); r > best)
+                {
+                    best = r;
+                    bestC = cl;
+                    bestE = el;
+                }
+            }
+            c += bestC;
+            e1 += own;
+            e2 += bestE;
+        }
+        return c / std::sqrt (e1 * e2 + 1e-30);
+    }
+
+    // The frame without its mean, and the running sums of its squares; the
+    // frame's length.
+    int load (const float* x)
+    {
+        const int n = (int) samples.size();
+        double mean = 0.0;
+        for (int k = 0; k < n; ++k)
+            mean += (double) x[k];
+        mean /= n;
+        for (int k = 0; k < n; ++k)
+        {
+            samples[(size_t) k] = (float) ((double) x[k] - mean);
+            energy[(size_t) k + 1] = energy[(size_t) k] + (double) samples[(size_t) k] * (double) samples[(size_t) k];
+        }
+        return n;
+    }
+
     int lo, hi, minLag, maxLag;
     std::vector<float> samples;
     std::vector<double> energy, rho; // energy[k]: sum of the first k squares
@@ -139,7 +207,7 @@ double transitionCost (bool wasVoiced, double lastLag, const Candidate* to)
 
 float voicingOf (double rho)
 {
-    return (float) std::clamp ((rho - 0.35) / 0.4, 0.0, 1.0);
+    return (float) std::clamp ((rho - unvoicedRho) / voicingSpan, 0.0, 1.0);
 }
 } // namespace
 
@@ -225,7 +293,7 @@ std::vector<PitchFrame> trackPitch (const std::vector<float>& working, const Ana
         {
             pitch = (float) (setup.rate / chosen->lag);
             out.voiced = true;
-            out.voicing = voicingOf (chosen->rho);
+            out.voicing = voicingOf (correlator.periodicity (working.data() + frameStart (setup, (int) f), chosen->lag));
         }
         else
         {

@@ -17,7 +17,8 @@ namespace qx::fs
 struct PitchFrame
 {
     float pitch = 0;   // Hz; an unvoiced frame repeats the last voiced pitch (the default before the first)
-    float voicing = 0; // 0 to 1, from the chosen peak's correlation; at most 0.3 when unvoiced
+    float voicing = 0; // 0 to 1: voiced, the frame's correlation period by period at the
+                       // chosen lag; unvoiced, its best peak's, at most 0.3
     bool voiced = false;
 };
 

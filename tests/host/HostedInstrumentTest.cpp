@@ -154,6 +154,44 @@ TEST (HostedInstrument, ControllerSevenAtZeroSilencesFromTheNextBlock)
     EXPECT_LT (peak (render (*plugin, {})), 1e-4f);
 }
 
+// All Sound Off from the host in the middle of a block, as a panic button
+// sends it, on the program where a cut made the largest step (0.47 of full
+// scale): the voices fade out within 5 ms, with no step larger than the
+// held sound makes.
+TEST (HostedInstrument, AllSoundOffFadesOutWithoutAStep)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    VORELProcessor reference;
+    int program = 0;
+    while (program < reference.getNumPrograms() && reference.programs[(size_t) program].name != "Uno Dos Tres")
+        ++program;
+    ASSERT_LT (program, plugin->getNumPrograms());
+    plugin->setCurrentProgram (program);
+    render (*plugin, {});
+    for (const char* id : { "rev_send", "var_send" })
+        parameterById (*plugin, id)->setValueNotifyingHost (0.0f);
+
+    // The panic falls in the loudest moment of "dos", the word held since block 62.
+    constexpr int block = 512, word = 62, held = 73, panicAt = 200, after = 4;
+    juce::AudioBuffer<float> take (2, (held + after) * block);
+    for (int b = 0; b < held + after; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi = noteOn (57, 0);
+        if (b == held)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 120, 0), panicAt);
+        const auto out = render (*plugin, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            take.copyFrom (ch, b * block, out, std::min (ch, out.getNumChannels() - 1), 0, block);
+    }
+    const int at = held * block + panicAt, steadyFrom = word * block;
+    ASSERT_GT (rms (take, at - 480, at), 0.1) << "the word sounds";
+    EXPECT_LT (largestStep (take, at - 1, take.getNumSamples()), largestStep (take, steadyFrom, at));
+    EXPECT_LT (peak (take, at + 240, take.getNumSamples()), 1e-3f) << "silent 5 ms later";
+}
+
 TEST (HostedInstrument, MonoOutputIsTheAverageOfLeftAndRight)
 {
     auto stereo = load();

@@ -37,6 +37,15 @@ struct VoiceShape
     double glideSeconds = 0;
 };
 
+// Average formants of men's /a/, /i/ and /u/ and of women's, with typical
+// bandwidths: a low voice sings the first, higher voices the second.
+inline const std::vector<Resonance> lowA { { 730, 90 }, { 1090, 110 }, { 2440, 170 }, { 3400, 250 } };
+inline const std::vector<Resonance> lowI { { 270, 60 }, { 2290, 100 }, { 3010, 170 }, { 3700, 250 } };
+inline const std::vector<Resonance> lowU { { 300, 70 }, { 870, 90 }, { 2240, 150 }, { 3300, 250 } };
+inline const std::vector<Resonance> highA { { 850, 100 }, { 1220, 120 }, { 2810, 180 }, { 4000, 280 } };
+inline const std::vector<Resonance> highI { { 310, 70 }, { 2790, 120 }, { 3310, 190 }, { 4200, 280 } };
+inline const std::vector<Resonance> highU { { 370, 80 }, { 950, 100 }, { 2670, 170 }, { 3900, 280 } };
+
 // The pitch swing is one slow sine, as in a held note that wavers.
 inline constexpr double driftRateHz = 0.7;
 

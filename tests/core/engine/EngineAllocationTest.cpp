@@ -158,26 +158,6 @@ TEST (EngineControllers, MappedControllersNameTheirPartParameters)
         EXPECT_EQ (qx::fs::Synth::ccToParam (cc), nullptr) << cc;
 }
 
-// A voice whose release level is above zero never ends by itself: All Notes
-// Off only releases it, All Sound Off silences it at once.
-TEST (EngineControllers, AllSoundOffSilencesAtOnceWhereAllNotesOffOnlyReleases)
-{
-    EngineRig rig;
-    rig.voice.ops[0].eg.level[3] = 80;
-    rig.noteOn (60);
-    rig.noteOn (64);
-    rig.renderSeconds (0.1);
-
-    rig.controller (123, 0);
-    rig.renderSeconds (1.0);
-    EXPECT_EQ (rig.activeVoices(), 2);
-    EXPECT_GT (rms (rig.next (0.1)), 0.05);
-
-    rig.controller (120, 0);
-    EXPECT_EQ (rig.activeVoices(), 0);
-    EXPECT_EQ (peak (rig.next (0.1)), 0.0f);
-}
-
 class EngineMono : public testing::Test
 {
 protected:
@@ -326,6 +306,14 @@ TEST (EngineVoiceStart, AVoiceThatWasCutOffStartsItsNextNoteFromSilence)
               r.part().voices = 2;
               r.noteOn (74);
               return 1;
+          } },
+        { "fading out after All Sound Off", [] (EngineRig& r)
+          {
+              r.part().voices = 2;
+              r.controller (120, 0);
+              r.render (32);
+              r.noteOn (60); // both voices fade: the note takes one of them
+              return 0;
           } },
     };
 

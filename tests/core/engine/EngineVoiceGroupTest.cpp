@@ -70,6 +70,7 @@ void appendState (std::vector<std::uint32_t>& bits, const qx::fs::Engine& engine
             append (bits, x);
         for (float x : v.filterState)
             append (bits, x);
+        append (bits, v.fadePos);
     }
 }
 
@@ -233,6 +234,21 @@ TEST (EngineVoiceGroups, SoundBitForBitAsEveryVoiceAlone)
         { "unvoiced only", unvoicedOnly },
         { "two voices, a group of mostly idle lanes", [] (EngineRig& r) { r.voice.feedback = 5; }, 2 },
         { "five voices: a group and a voice alone", [] (EngineRig& r) { r.voice.algorithm = 20; }, 5 },
+        { "All Sound Off in the middle of a call, new notes on fading voices", [] (EngineRig& r)
+          {
+              r.voice.algorithm = 40;
+              r.voice.feedback = 5;
+              r.part().voices = 12;
+              play (r, 20);
+              r.render (100);
+              r.controller (120, 0);
+              r.render (77);
+              for (int i = 0; i < 6; ++i)
+                  r.noteOn (40 + 5 * i, 60 + 9 * i);
+              r.render (33);
+              r.controller (120, 0);
+              r.render (250); // the fades end within this call
+          } },
         { "again after a restart and after a new prepare", [] (EngineRig& r)
           {
               r.voice.algorithm = 30;

@@ -20,14 +20,12 @@ using testsignal::VoiceShape;
 
 constexpr double none = std::numeric_limits<double>::infinity();
 
-// Average formants of men's vowels and of women's, with typical bandwidths:
-// a low voice sings the first, higher voices the second.
-const std::vector<Resonance> lowA { { 730, 90 }, { 1090, 110 }, { 2440, 170 }, { 3400, 250 } };
-const std::vector<Resonance> lowI { { 270, 60 }, { 2290, 100 }, { 3010, 170 }, { 3700, 250 } };
-const std::vector<Resonance> lowU { { 300, 70 }, { 870, 90 }, { 2240, 150 }, { 3300, 250 } };
-const std::vector<Resonance> highA { { 850, 100 }, { 1220, 120 }, { 2810, 180 }, { 4000, 280 } };
-const std::vector<Resonance> highI { { 310, 70 }, { 2790, 120 }, { 3310, 190 }, { 4200, 280 } };
-const std::vector<Resonance> highU { { 370, 80 }, { 950, 100 }, { 2670, 170 }, { 3900, 280 } };
+using testsignal::highA;
+using testsignal::highI;
+using testsignal::highU;
+using testsignal::lowA;
+using testsignal::lowI;
+using testsignal::lowU;
 
 // Percentile of a set of errors (0.5 the median).
 double percentile (std::vector<double> values, double share)

@@ -454,7 +454,7 @@ TEST (Lpc, SilentFrameHasNoFormants)
     };
     const Row rows[] {
         { 16000, { 500, 625, 781.25f, 976.5625f, 1220.703f, 1525.879f, 1907.349f, 2384.186f } },
-        { 2000, { 500, 625, 781.25f, 960, 960, 960, 960, 960 } }, // capped at 0.48 of the rate
+        { 2000, { 500, 625, 781.25f, 960, 980, 990, 995, 997.5f } }, // from 0.48 of the rate halfway to 1000 Hz each
     };
     for (const auto& r : rows)
     {
