@@ -1,4 +1,5 @@
 #include "host/HostedPlugin.h"
+#include "support/MessageLoop.h"
 #include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 
 namespace
 {
+// At least `milliseconds`, and until everything posted so far has landed.
 void pump (int milliseconds = 50)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    vorel::test::deliverPosted();
 }
 
 // The host's side of the plugin's editor, shown in a window of its own.

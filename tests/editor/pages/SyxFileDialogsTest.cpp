@@ -1,5 +1,6 @@
 #include "SyxPageRig.h"
 #include "editor/pages/FileDialogs.h"
+#include "editor/support/Imports.h"
 #include "editor/pages/FseqPage.h"
 #include "editor/pages/UtilityPage.h"
 
@@ -168,6 +169,7 @@ TEST (SyxFileDialogs, VoiceGoesOutAndABankComesInThroughTheDialogs)
     ASSERT_TRUE (open.isOpen());
     EXPECT_EQ (open.box->getName(), "FS1R sysex (voices or Fseq)");
     open.confirm (rig.folder.dir, "bank32.syx", "Open");
+    finishImports (rig.p());
     EXPECT_EQ (rig.statuses[1], "Imported 32 voices");
     EXPECT_EQ (page.getNumRows(), 32);
 }
