@@ -64,7 +64,7 @@ void VORELProcessor::pushUiEvent (int type, int note, int velocity)
 bool VORELProcessor::isAudioRunning() const
 {
     const auto last = lastBlockAt.load (std::memory_order_relaxed);
-    return last != 0 && juce::Time::getMillisecondCounter() - last <= audioRestMs;
+    return last != 0 && clock.now() - last <= audioRestMs;
 }
 
 void VORELProcessor::notifyUi (std::function<void()>& callback)

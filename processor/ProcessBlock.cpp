@@ -106,7 +106,7 @@ void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     wasBypassed = false;
-    lastBlockAt.store (std::max (juce::Time::getMillisecondCounter(), (juce::uint32) 1), std::memory_order_relaxed);
+    lastBlockAt.store (std::max (clock.now(), (juce::uint32) 1), std::memory_order_relaxed);
 
     // Only a block longer than any before grows these (the host broke its
     // promised maximum); otherwise the block allocates nothing.

@@ -5,6 +5,7 @@
 #include "core/model/FolderStamp.h"
 #include "core/model/HostParams.h"
 #include "core/model/VoiceData.h"
+#include "processor/MsClock.h"
 #include "processor/ProgramRequests.h"
 #include "processor/TripleSlot.h"
 #include "processor/UiEventRing.h"
@@ -246,6 +247,8 @@ public:
     // The millisecond counter when the audio thread last processed a block;
     // 0 before the first and once the device stopped (releaseResources).
     std::atomic<juce::uint32> lastBlockAt { 0 };
+    // What lastBlockAt and the editor's timed displays are measured by.
+    MsClock clock;
     std::atomic<int> soloMode { 0 };
     std::atomic<bool> powerOn { true };
     std::atomic<bool> midiActivity { false };

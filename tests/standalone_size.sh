@@ -14,34 +14,45 @@ home=$(mktemp -d)
 settings="$home/.config/VOREL.settings"
 trap 'rm -rf "$home"' EXIT
 
-# Runs the app until its window shows, quits it and prints the window's
-# "width height"; fails when any of the window lies off the screen.
+# The VOREL window's "width height x y" (x and y on the screen) as the X
+# server has it now; nothing while there is none.
+geometry() {
+    local line size at
+    line=$(xwininfo -root -tree 2>/dev/null | grep '"VOREL": ("VOREL"' | head -1)
+    size=$(grep -oE '[0-9]+x[0-9]+\+' <<<"$line" | head -1)
+    size=${size%+}
+    at=$(grep -oE '\+-?[0-9]+\+-?[0-9]+$' <<<"$line")
+    [ -n "$size" ] && [ -n "$at" ] || return 0
+    echo "${size%x*} ${size#*x} $(cut -d+ -f2 <<<"$at") $(cut -d+ -f3 <<<"$at")"
+}
+
+# Runs the app until its window has settled, quits it and prints the
+# window's "width height"; fails when any of the window lies off the screen.
 window_size() {
     HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$home/log" 2>&1 &
-    local pid=$! geometry="" size="" line=""
-    # The window shows at a small size before it takes the editor's.
-    for _ in $(seq 1 80); do
+    local pid=$! now="" last="" same=0 deadline=$((SECONDS + 90))
+    # The window shows at a small size, takes the editor's, then the frame's
+    # around it and is placed once more: it has settled when the reads of
+    # a second and a half agree, however slowly the machine gets there.
+    while [ $SECONDS -lt $deadline ]; do
         sleep 0.25
-        line=$(xwininfo -root -tree 2>/dev/null | grep '"VOREL": ("VOREL"' | head -1)
-        geometry=$(grep -oE '[0-9]+x[0-9]+\+' <<<"$line" | head -1)
-        size=${geometry%+}
-        [ -n "$size" ] && [ "${size%x*}" -ge 800 ] && break
+        now=$(geometry)
+        if [ -n "$now" ] && [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
+        last=$now
+        [ $same -ge 6 ] && [ "${now%% *}" -ge 800 ] && break
     done
-    sleep 0.5 # placed once more as it shows
-    line=$(xwininfo -root -tree 2>/dev/null | grep '"VOREL": ("VOREL"' | head -1)
-    local at x y
-    at=$(grep -oE '\+-?[0-9]+\+-?[0-9]+$' <<<"$line")
-    x=$(cut -d+ -f2 <<<"$at"); y=$(cut -d+ -f3 <<<"$at")
+    local w h x y
+    read -r w h x y <<<"$now"
     # An interrupt quits the app as its own quit does: the settings are saved.
     kill -INT "$pid" 2>/dev/null
-    for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+    for _ in $(seq 1 120); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
     kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-    [ -n "$size" ] && [ "${size%x*}" -ge 800 ] || { echo "no VOREL window appeared ($size)" >&2; cat "$home/log" >&2; exit 1; }
-    if [ -z "$x" ] || [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + ${size%x*})) -gt "$sw" ] || [ $((y + ${size#*x})) -gt "$sh" ]; then
-        echo "the ${size} window at +$x+$y does not lie on the ${sw}x${sh} screen" >&2
+    [ $same -ge 6 ] && [ "${w:-0}" -ge 800 ] || { echo "no VOREL window settled ($now)" >&2; cat "$home/log" >&2; exit 1; }
+    if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$sw" ] || [ $((y + h)) -gt "$sh" ]; then
+        echo "the ${w}x${h} window at +$x+$y does not lie on the ${sw}x${sh} screen" >&2
         exit 1
     fi
-    echo "${size%x*} ${size#*x}"
+    echo "$w $h"
 }
 
 remembered() { grep -oE 'name="editorWidth" val="[0-9]+"' "$settings" | grep -oE '[0-9]+"$' | tr -d '"'; }

@@ -22,7 +22,9 @@ printf '{"name": "Good one"}' >"$presets/good.json"
 HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$home/log" 2>&1 &
 pid=$!
 found=""
-for _ in $(seq 1 40); do
+# A sanitized build on a busy machine may take a while to show its window.
+deadline=$((SECONDS + 60))
+while [ $SECONDS -lt $deadline ]; do
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || { echo "standalone exited early:"; cat "$home/log"; exit 1; }
     if xwininfo -root -tree 2>/dev/null | grep -q '"VOREL"'; then found=yes; break; fi

@@ -30,6 +30,11 @@ public:
     EffectTypeWatch (juce::AudioProcessorValueTreeState& state, std::function<void()> changed);
     ~EffectTypeWatch() override;
 
+    // What the whole diagram was last drawn with: a change is a difference
+    // from what shows, also when the types moved and the diagram was drawn
+    // between two of its looks.
+    void drawn (const std::array<bool, 3>& on) { last = on; }
+
 private:
     void timerCallback() override;
 

@@ -62,7 +62,11 @@ void EffectsPage::paint (juce::Graphics& g)
 {
     for (const auto& col : cols)
         section (g, col.bounds, col.title);
-    drawEffectDiagram (g, diagram, effectsOn (proc.apvts));
+    const auto on = effectsOn (proc.apvts);
+    // A repaint of a control below draws the diagram only in part, if at all.
+    if (g.getClipBounds().contains (diagram))
+        typeWatch.drawn (on);
+    drawEffectDiagram (g, diagram, on);
 }
 
 void EffectsPage::resized()

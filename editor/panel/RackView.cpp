@@ -153,7 +153,7 @@ void RackView::flash (const juce::String& title, const juce::String& text)
 void RackView::flashLine (const juce::String& message)
 {
     flashText = message.substring (0, 24).paddedRight (' ', 24);
-    flashUntil = juce::Time::getMillisecondCounter() + flashMs;
+    flashUntil = proc.clock.now() + flashMs;
     repaintLcd (4);
 }
 
@@ -183,7 +183,7 @@ void RackView::timerCallback()
         line2Cache = l2;
         changed = true;
     }
-    if (flashUntil != 0 && flashUntil < juce::Time::getMillisecondCounter())
+    if (flashUntil != 0 && flashUntil < proc.clock.now())
     {
         flashUntil = 0;
         changed = true;

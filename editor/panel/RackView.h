@@ -98,7 +98,7 @@ public:
     juce::String flashText;
     juce::String hoverHelp;
     juce::String line1Cache, line2Cache;
-    juce::uint32 flashUntil = 0; // millisecond counter; 0 = no flash
+    juce::uint32 flashUntil = 0; // on proc.clock; 0 = no flash
     bool midiLed = false;
     std::vector<float> lastKnobValues;
     WheelSteps wheelSteps;

@@ -144,7 +144,7 @@ void RackView::paintLcd (juce::Graphics& g) const
     }
 
     const auto line1 = (lcdLine1 ? lcdLine1() : juce::String()).paddedRight (' ', lcdChars);
-    const auto line2 = juce::Time::getMillisecondCounter() < flashUntil
+    const auto line2 = proc.clock.now() < flashUntil
                            ? flashText
                            : (lcdLine2 ? lcdLine2() : juce::String()).paddedRight (' ', lcdChars);
 

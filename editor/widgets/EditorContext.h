@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Channels.h"
+#include "processor/MsClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,9 +11,10 @@ namespace qx::fs::ui
 {
 
 // What one editor hands down to every component inside it, found through
-// the parent chain: its help and LCD channels and the list of the pop-ups it
-// opened (menus and call-out boxes live in windows of their own, outside the
-// chain). Two editors of two instances share nothing of it.
+// the parent chain: its help and LCD channels, the clock its timed displays
+// read and the list of the pop-ups it opened (menus and call-out boxes live
+// in windows of their own, outside the chain). Two editors of two instances
+// share nothing of it.
 class EditorContext
 {
 public:
@@ -32,6 +34,9 @@ public:
     void dismissPopups (juce::LookAndFeel& lookAndFeel);
 
     Bus channels;
+    // The editor's is its processor's, which also times the audio's rests:
+    // a test that holds that one clock holds everything the editor times.
+    const MsClock* clock = &MsClock::system();
 
 private:
     std::vector<juce::Component::SafePointer<juce::Component>> popups;

@@ -5,6 +5,10 @@
 
 namespace qx::fs::ui
 {
+namespace
+{
+constexpr int longPressPollMs = 20;
+} // namespace
 
 void showMenu (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> chosen)
 {
@@ -37,7 +41,12 @@ void LongPress::start (const juce::MouseEvent& e)
     hasFired = false;
     stopTimer();
     if (e.source.isTouch() || e.source.isPen())
-        startTimer (delayMs);
+    {
+        const auto* context = e.eventComponent != nullptr ? EditorContext::of (*e.eventComponent) : nullptr;
+        clock = context != nullptr ? context->clock : &MsClock::system();
+        pressedAt = clock->now();
+        startTimer (longPressPollMs);
+    }
 }
 
 void LongPress::moved (const juce::MouseEvent& e)
@@ -53,6 +62,8 @@ void LongPress::cancel()
 
 void LongPress::timerCallback()
 {
+    if (clock->now() - pressedAt < delayMs)
+        return;
     stopTimer();
     hasFired = true;
     if (onLongPress)

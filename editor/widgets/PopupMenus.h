@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/MsClock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -24,12 +26,12 @@ bool isMenuClick (const juce::MouseEvent& e);
 // who pauses before dragging still drags, so a mouse press never counts.
 // start at the mouse-down, moved at each drag (a move of more than a few
 // pixels is a drag, not a press), cancel at the mouse-up; onLongPress runs
-// once the press has been held for delayMs, after which fired() says the
-// rest of the press is not a drag.
+// once the press has been held for delayMs on the clock of the editor it
+// happens in, after which fired() says the rest of the press is not a drag.
 class LongPress : private juce::Timer
 {
 public:
-    static constexpr int delayMs = 700;
+    static constexpr juce::uint32 delayMs = 700;
     static constexpr float slackPixels = 3.0f;
 
     explicit LongPress (std::function<void()> onLongPress);
@@ -44,6 +46,8 @@ private:
     void timerCallback() override;
 
     std::function<void()> onLongPress;
+    const MsClock* clock = &MsClock::system();
+    juce::uint32 pressedAt = 0;
     bool hasFired = false;
 };
 

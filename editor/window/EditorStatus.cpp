@@ -31,7 +31,7 @@ void VORELEditor::paintCanvas (juce::Graphics& g)
     // the help of the control still under the mouse must not hide; while the
     // standalone has no audio device that says so, in place of the help
     // text, until one runs.
-    const bool messageCurrent = juce::Time::getMillisecondCounter() < statusUntil;
+    const bool messageCurrent = proc.clock.now() < statusUntil;
     juce::String text = helpText;
     juce::uint32 colour = col::dim;
     if (messageCurrent)
@@ -77,7 +77,7 @@ void VORELEditor::timerCallback()
     const bool running = proc.isAudioRunning();
     const float cpu = running ? proc.cpuLoad.load() : 0.0f;
     const int voices = running ? proc.activeVoices.load() : 0;
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = proc.clock.now();
 
     // A host may pause processing as it likes; only the standalone's own
     // device standing still means there is no audio output to name.
@@ -160,7 +160,7 @@ void VORELEditor::statusChanged()
     warningText = {}; // a newer word replaces it
     statusText = proc.getStatusMessage();
     statusFailure = proc.isStatusFailure();
-    statusUntil = juce::Time::getMillisecondCounter() + messageMs;
+    statusUntil = proc.clock.now() + messageMs;
     repaintStatusRow();
     rack.flashLine (statusText);
 }

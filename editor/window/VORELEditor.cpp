@@ -81,6 +81,7 @@ VORELEditor::VORELEditor (VORELProcessor& p)
     channels.help = [this] (const juce::String& text) { setHelp (text); };
     channels.lcd = [this] (const juce::String& title, const juce::String& text) { rack.flash (title, text); };
     channels.warning = [this] (const juce::String& text) { setWarning (text); };
+    clock = &proc.clock;
     addMouseListener (this, true);
 
     proc.onPresetLoaded = [this] { presetLoaded(); };

@@ -113,7 +113,7 @@ public:
     int cursorIndex = 0;
     juce::String helpText;
     juce::String statusText;
-    juce::uint32 statusUntil = 0; // millisecond counter; 0 = no message
+    juce::uint32 statusUntil = 0; // on proc.clock; 0 = no message
     bool statusFailure = false;   // the message tells of a failure
     juce::String warningText;     // why an edit was refused; until the next action
     juce::Time warningPress;      // the last mouse press when the warning came

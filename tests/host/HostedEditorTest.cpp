@@ -1,5 +1,6 @@
 #include "core/model/HostParams.h"
 #include "host/HostedPlugin.h"
+#include "support/MessageLoop.h"
 #include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,11 @@
 
 namespace
 {
+// At least `milliseconds`, and until everything posted so far has landed.
 void pump (int milliseconds = 50)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    vorel::test::deliverPosted();
 }
 
 // The host's side of the plugin's editor, shown in a window of its own.

@@ -1,6 +1,7 @@
 #include "ManualTestSupport.h"
 
 #include "manual/ManualHost.h"
+#include "support/MessageLoop.h"
 
 using qx::manual::ManualHost;
 
@@ -17,7 +18,7 @@ struct Editor
 
     void open() { host.open (parent, manualtest::editorTheme()); }
 
-    static void turnMessageLoop() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+    static void turnMessageLoop() { vorel::test::deliverPosted(); }
 
     manualtest::ScopedLocale locale { "en_US.UTF-8" };
     juce::Component parent, other;

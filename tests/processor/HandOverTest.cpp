@@ -1,4 +1,5 @@
 #include "ProcessorRig.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,6 @@
 
 using namespace vorel::test;
 using Ui = VORELProcessor::UiEvent;
-
-namespace
-{
-
-// Runs the message loop until the condition holds or a second has passed.
-template <typename Condition>
-bool deliverUntil (Condition done)
-{
-    const auto until = juce::Time::getMillisecondCounter() + 1000;
-    while (! done() && juce::Time::getMillisecondCounter() < until)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
-
-void deliverPending()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-}
-
-} // namespace
 
 TEST (UiEvents, ABurstFillsTheRingButNeverWithANoteItCannotEnd)
 {
@@ -127,13 +108,17 @@ TEST (AudioRunning, UntilTheDeviceStopsOrNoBlockCameForAWhile)
     EXPECT_FALSE (p->isAudioRunning()) << "no block yet";
 
     ProcessorRig rig;
+    auto& clock = rig.p().clock;
+    clock.hold();
+    rig.process();
+    clock.advance (VORELProcessor::audioRestMs);
     EXPECT_TRUE (rig.p().isAudioRunning());
-    rig.p().lastBlockAt = juce::Time::getMillisecondCounter() - VORELProcessor::audioRestMs - 50;
+    clock.advance (1);
     EXPECT_FALSE (rig.p().isAudioRunning()) << "no block for longer than a block takes";
     rig.process();
     EXPECT_TRUE (rig.p().isAudioRunning());
     rig.bypass();
-    rig.p().lastBlockAt = juce::Time::getMillisecondCounter() - VORELProcessor::audioRestMs - 50;
+    clock.advance (VORELProcessor::audioRestMs + 1);
     rig.bypass();
     EXPECT_FALSE (rig.p().isAudioRunning()) << "bypassed, nothing plays";
     rig.process();
@@ -219,18 +204,18 @@ TEST (Notifications, RunOnTheMessageThreadOnlyAndFindWhatIsThereOnDelivery)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ (calls, 1);
-    EXPECT_TRUE (deliverUntil ([&] { return calls == 201; }));
+    EXPECT_TRUE (waitUntil ([&] { return calls == 201; }));
 
     // The editor went away before delivery: nothing is called.
     std::thread ([&] { p->notifyUi (p->onStatus); }).join();
     p->onStatus = nullptr;
-    deliverPending();
+    deliverPosted();
 
     // The processor went away before delivery: nothing is called, nothing touched.
     p->onStatus = [&] { ++calls; };
     std::thread ([&] { p->notifyUi (p->onStatus); }).join();
     p.reset();
-    deliverPending();
+    deliverPosted();
     EXPECT_EQ (calls, 201);
 }
 

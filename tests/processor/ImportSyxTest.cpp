@@ -1,5 +1,6 @@
 #include "processor/VORELProcessor.h"
 #include "processor/SysexImport.h"
+#include "support/MessageLoop.h"
 #include "tests/support/SyxFixtures.h"
 
 #include <gtest/gtest.h>
@@ -141,9 +142,7 @@ TEST_F (ImportThroughProcessor, TheEditorsImportReadsOffTheMessageThread)
     EXPECT_FALSE (finished);
     EXPECT_TRUE (p.importedVoices.empty());
 
-    for (int i = 0; i < 500 && ! finished; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    ASSERT_TRUE (finished);
+    ASSERT_TRUE (vorel::test::waitUntil ([&] { return finished; }, 60000));
     EXPECT_EQ (p.importedVoices, bank (3));
     EXPECT_EQ (p.getStatusMessage(), "Imported 3 voices and 1 Fseq");
     EXPECT_EQ (events, (std::vector<std::string> { "fseq Ahh", "voice Bank 0", "preset Bank 0", "status", "finished" }));
@@ -154,6 +153,6 @@ TEST_F (ImportThroughProcessor, TheEditorsImportReadsOffTheMessageThread)
         VORELProcessor gone;
         gone.importSyxAsync (file, [&] { finished = true; });
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    vorel::test::deliverPosted();
     EXPECT_FALSE (finished);
 }

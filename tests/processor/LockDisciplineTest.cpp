@@ -10,6 +10,7 @@
 #include "core/preset/PresetJson.h"
 #include "processor/VORELProcessor.h"
 #include "support/IsolatedConfig.h"
+#include "support/MessageLoop.h"
 #include "support/SyntheticVoice.h"
 #include "support/SyxFixtures.h"
 #include "support/TestSequences.h"
@@ -115,9 +116,7 @@ TEST (LockDiscipline, NoHostOrEditorCallRunsWhileTheMessageDataLockIsHeld)
         { "selectSavedUserPreset", [&] { p.selectSavedUserPreset (temp.dir.getChildFile ("x.json"), "X", "X"); } },
         { "the analysis and its completion", [&] {
               p.analyzeAudioAsync (wav);
-              for (int i = 0; i < 400 && p.analyzing.load(); ++i)
-                  juce::MessageManager::getInstance()->runDispatchLoopUntil (25);
-              EXPECT_FALSE (p.analyzing.load());
+              EXPECT_TRUE (vorel::test::waitUntil ([&] { return ! p.analyzing.load(); }, 60000));
           } },
     };
 

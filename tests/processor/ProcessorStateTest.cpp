@@ -1,4 +1,6 @@
 #include "ProcessorRig.h"
+#include "support/HostileStates.h"
+#include "support/MessageLoop.h"
 #include "support/TestSequences.h"
 #include "core/fs1r/FseqCodec.h"
 #include "core/model/HostParams.h"
@@ -300,27 +302,6 @@ TEST (ProcessorState, BadAndForeignBlobsChangeAndAnnounceNothing)
     EXPECT_EQ (p.apvts.getRawParameterValue ("volume")->load(), 0.1f);
 }
 
-namespace
-{
-
-// A blob around any bytes of text, as a damaged or forged project holds it.
-juce::MemoryBlock rawBlob (const std::string& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356); // "VC2!"
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
-std::string textOf (const juce::MemoryBlock& blob)
-{
-    return std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
-}
-
-} // namespace
-
 // A DAW hands back whatever its project file holds. None of these may crash,
 // hang or change anything.
 // A project whose voice text is hostile JSON opens with the default voice:
@@ -356,44 +337,8 @@ TEST (ProcessorState, HostileBlobsAreRefusedAndLeaveTheStateAsItWas)
 {
     VORELProcessor source;
     source.setValue ("volume", 0.1f);
-    const auto good = textOf (stateOf (source));
-    const auto root = good.find ("<VOREL ");
-    ASSERT_NE (root, std::string::npos);
-
-    const auto nested = [] (int levels) {
-        std::string t = "<VOREL>";
-        for (int i = 0; i < levels; ++i)
-            t += "<a>";
-        return t;
-    };
-    auto withAttribute = [&] (const std::string& attribute) {
-        auto t = good;
-        t.insert (root + 7, attribute + " ");
-        return t;
-    };
-
-    const std::pair<const char*, juce::MemoryBlock> hostile[] = {
-        // The parser runs past the end of invalid UTF-8 (23 bytes in all).
-        { "invalid UTF-8", rawBlob ("<?\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF" "F?>") },
-        { "overlong UTF-8 in a value", rawBlob (withAttribute ("presetName=\"\xC0\xAF\"")) },
-        { "UTF-8 cut off at the end", rawBlob (good.substr (0, good.size() - 3) + "\xE2\x82") },
-        { "a surrogate in UTF-8", rawBlob (withAttribute ("presetName=\"\xED\xA0\x80\"")) },
-        // The parser recurses once per level.
-        { "10,000 levels", rawBlob (nested (10000)) },
-        { "30,000 levels", rawBlob (nested (30000)) },
-        { "9 levels", rawBlob ("<VOREL><a><b><c><d><e><f><g><h/></g></f></e></d></c></b></a></VOREL>") },
-        { "cut off inside a tag", rawBlob ("<VOREL><PARAM id=\"volume\" value=\"0.9\"") },
-        { "above 4 MB", rawBlob (withAttribute ("pad=\"" + std::string (4 * 1024 * 1024, 'x') + "\"")) },
-        // The first copy restored, the second kept in the tree and saved again.
-        { "an attribute twice", rawBlob ("<VOREL fseqRef=\"\" fseqRef=\"Quenloft\"/>") },
-        { "a parameter attribute twice",
-          rawBlob ("<VOREL><PARAM id=\"volume\" value=\"0.5\" value=\"0.9\"/></VOREL>") },
-        // The parser expands an entity each time it is named, itself included.
-        { "a self-referencing entity",
-          rawBlob ("<?xml version=\"1.0\"?><!DOCTYPE VOREL [<!ENTITY e \"&e;\">]><VOREL presetName=\"&e;\"/>") },
-        { "an entity in a document type", rawBlob ("<!DOCTYPE VOREL [<!ENTITY a \"x\">]><VOREL presetName=\"&a;\"/>") },
-        { "a CDATA section", rawBlob ("<VOREL><![CDATA[x]]></VOREL>") },
-    };
+    const auto hostile = hostileStates (stateOf (source));
+    ASSERT_FALSE (hostile.empty());
 
     VORELProcessor p;
     p.setFseq (testSequence ("Kept", 30, 3, 20), {});
@@ -406,12 +351,12 @@ TEST (ProcessorState, HostileBlobsAreRefusedAndLeaveTheStateAsItWas)
     p.onPresetLoaded = p.onVoiceChanged = p.onFseqChanged = [&] { ++announced; };
     const auto before = stateOf (p);
 
+    // How long each takes is bench_state's to measure; a hang meets the
+    // test's own time limit.
     for (const auto& [what, blob] : hostile)
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
         restore (p, blob);
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0) << what;
-        EXPECT_TRUE (textOf (stateOf (p)) == textOf (before)) << what << " changed the state";
+        EXPECT_TRUE (stateText (stateOf (p)) == stateText (before)) << what << " changed the state";
     }
     EXPECT_EQ (announced, 0);
 
@@ -468,7 +413,7 @@ struct QueueingHost : juce::AudioProcessorListener
 
 void settle()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    deliverPosted();
 }
 
 } // namespace

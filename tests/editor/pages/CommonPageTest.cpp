@@ -160,8 +160,8 @@ TEST (CommonPage, PictureThroughTheScreenshotHook)
 {
     HookedEditor hooked ("common_page", "Resonant Sweep Pad", 3);
     // No factory voice routes its knobs: route two slots as a user would,
-    // before the hook takes its picture.
-    pumpMessages (1000);
+    // before the hook takes its picture and after it has loaded the program.
+    ASSERT_TRUE (hooked.setUp());
     auto& page = hooked.editor->e().commonPage;
     for (auto [field, value] : std::vector<std::pair<int, int>> {
              { 27, 1 }, { 29, 2 }, { 30, 24 }, { 31, 3 }, { 32, 1 }, { 33, 5 }, { 34, -12 },

@@ -108,13 +108,14 @@ TEST (EffectsPage, TheDiagramFollowsEveryTypeChangeWhereverItComesFrom)
 {
     EffectsRig rig;
     rig.page.setBufferedToImage (true);
-    // The page looks at the types on its timer (ten times a second).
-    const auto picture = [&rig] {
-        pumpMessages (150);
-        return render (rig.host).getClippedImage (rig.page.getBounds());
+    // The page looks at the types on its timer (ten times a second): whether
+    // the block comes to show as `inked`, however late the timer runs.
+    const auto shows = [&rig] (const BlockAt& block, bool inked) {
+        return waitUntil ([&] { return inkedBlock (render (rig.host).getClippedImage (rig.page.getBounds()), block) == inked; },
+                          10000);
     };
     rig.p().setValue ("ins_type", 2.0f);
-    ASSERT_TRUE (inkedBlock (picture(), insertion));
+    ASSERT_TRUE (shows (insertion, true));
 
     // The page's own type box, stepped by the wheel down to "Thru".
     auto* insertionBox = dynamic_cast<qx::fs::ui::ParamControl*> (rig.page.cols[0].type);
@@ -122,28 +123,26 @@ TEST (EffectsPage, TheDiagramFollowsEveryTypeChangeWhereverItComesFrom)
     Mouse (*insertionBox).wheel (-1.0f);
     Mouse (*insertionBox).wheel (-1.0f);
     EXPECT_EQ (rig.p().apvts.getRawParameterValue ("ins_type")->load(), 0.0f);
-    EXPECT_FALSE (inkedBlock (picture(), insertion)) << "own box";
+    EXPECT_TRUE (shows (insertion, false)) << "own box";
 
     // Host automation on a thread of the host's.
-    ASSERT_TRUE (inkedBlock (picture(), variation));
+    ASSERT_TRUE (shows (variation, true));
     std::thread automation ([&rig] {
         auto* type = rig.p().apvts.getParameter ("var_type");
         type->setValueNotifyingHost (type->convertTo0to1 (0.0f));
     });
     automation.join();
-    EXPECT_FALSE (inkedBlock (picture(), variation)) << "automation";
+    EXPECT_TRUE (shows (variation, false)) << "automation";
 
     // Set on the message thread (the front panel, a controller), then a
     // preset that names no types: the defaults, insertion "Thru" and the
     // other two on.
     rig.p().setValue ("ins_type", 5.0f);
     rig.p().setValue ("rev_type", 0.0f);
-    auto now = picture();
-    EXPECT_TRUE (inkedBlock (now, insertion)) << "message thread";
-    EXPECT_FALSE (inkedBlock (now, reverb)) << "message thread";
+    EXPECT_TRUE (shows (insertion, true)) << "message thread";
+    EXPECT_TRUE (shows (reverb, false)) << "message thread";
     rig.p().loadPresetData (qx::fs::Preset {});
-    now = picture();
-    EXPECT_FALSE (inkedBlock (now, insertion)) << "preset";
-    EXPECT_TRUE (inkedBlock (now, variation)) << "preset";
-    EXPECT_TRUE (inkedBlock (now, reverb)) << "preset";
+    EXPECT_TRUE (shows (insertion, false)) << "preset";
+    EXPECT_TRUE (shows (variation, true)) << "preset";
+    EXPECT_TRUE (shows (reverb, true)) << "preset";
 }

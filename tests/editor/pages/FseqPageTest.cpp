@@ -34,13 +34,13 @@ juce::File writeWav (const juce::File& file, double seconds)
 }
 
 // Turns the message loop until the processor's analysis has reported and
-// the page has had the time to look (its watch runs at 10 Hz).
-void waitForAnalysis (VORELProcessor& p)
+// the page has seen it end (its watch looks at 10 Hz, later on a busy
+// machine).
+void waitForAnalysis (VORELProcessor& p, qx::fs::ui::FseqPage& page)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    while (p.analyzing && juce::Time::getMillisecondCounter() < deadline)
-        pumpMessages (10);
-    pumpMessages (250);
+    waitUntil ([&p] { return ! p.analyzing; }, 60000);
+    waitUntil ([&page] { return page.analyzeButton->isEnabled(); }, 10000);
+    pumpMessages();
 }
 
 void type (juce::TextEditor& editor, const juce::String& keys)
@@ -289,7 +289,7 @@ TEST (FseqPage, AnalyzesARecordingAndShowsItIsBusyUntilTheResult)
     press (*page.analyzeButton);
     EXPECT_EQ (page.chooser, nullptr);
 
-    waitForAnalysis (rig.p());
+    waitForAnalysis (rig.p(), rig.page);
     const auto seq = rig.p().copyCurrentFseq();
     ASSERT_GT (seq.frames.size(), 100u);
     EXPECT_EQ (seq.name, "hello wo");
@@ -308,7 +308,7 @@ TEST (FseqPage, AnalyzesARecordingAndShowsItIsBusyUntilTheResult)
     rig.statuses.clear();
     page.analyzeFile (notAudio);
     EXPECT_FALSE (page.analyzeButton->isEnabled());
-    waitForAnalysis (rig.p());
+    waitForAnalysis (rig.p(), rig.page);
     EXPECT_EQ (rig.statuses, (juce::StringArray { "Analyzing notes.wav...", "Unsupported audio file: notes.wav" }));
     EXPECT_TRUE (page.analyzeButton->isEnabled());
     EXPECT_EQ (rig.p().copyCurrentFseq(), seq);
@@ -322,7 +322,7 @@ TEST (FseqPage, AnalysisStartedElsewhereShowsWhenThePageIsShown)
     rig.p().analyzeAudioAsync (writeWav (rig.folder.dir.getChildFile ("drop.wav"), 0.5));
     rig.page.refresh();
     EXPECT_FALSE (rig.page.analyzeButton->isEnabled());
-    waitForAnalysis (rig.p());
+    waitForAnalysis (rig.p(), rig.page);
     EXPECT_TRUE (rig.page.analyzeButton->isEnabled());
 }
 
@@ -404,6 +404,6 @@ TEST (FseqPage, PicturesWithAFactorySequence)
 
     rig.page.analyzeFile (writeWav (rig.folder.dir.getChildFile ("busy.wav"), 0.5));
     savePagePicture (rig.page, "fseq_page_analyzing");
-    waitForAnalysis (rig.p());
+    waitForAnalysis (rig.p(), rig.page);
     savePagePicture (rig.page, "fseq_page_analyzed");
 }

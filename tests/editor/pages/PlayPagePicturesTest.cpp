@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The Play, Perform and Effects pages inside the whole editor, as the
 // screenshot hook pictures it, while a chord sounds: the audio is rendered
 // block by block between turns of the message loop, so the views' timers see
@@ -41,16 +43,15 @@ TEST (PlayPagePictures, PlayPerformAndEffectsInTheEditorWithAChord)
             p.processBlock (block, midi);
             pumpMessages (12);
         }
+        // The meters follow on the page's timer, however late it runs.
+        const auto loudest = [&editor] {
+            return *std::max_element (editor.e().playPage.meters.begin(), editor.e().playPage.meters.end());
+        };
+        if (shot.page == 0)
+            EXPECT_TRUE (waitUntil ([&] { return loudest() > 0.01f; }, 10000)) << "the meters follow the chord";
         const auto picture = qx::fs::ui::snapshotOf (editor.e());
         savePicture (picture, shot.name, "pages");
         EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (3200, 1980));
-        if (shot.page == 0)
-        {
-            float loudest = 0.0f;
-            for (float m : editor.e().playPage.meters)
-                loudest = std::max (loudest, m);
-            EXPECT_GT (loudest, 0.01f) << "the meters follow the chord";
-        }
         editor.close();
         p.releaseResources();
     }

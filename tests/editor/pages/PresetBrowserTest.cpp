@@ -2,6 +2,7 @@
 #include "editor/support/EditorUnderTest.h"
 #include "editor/support/Pictures.h"
 #include "support/HostileFiles.h"
+#include "editor/support/WindowMouse.h"
 #include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
@@ -306,9 +307,8 @@ TEST (PresetBrowser, DownInTheSearchMovesTheKeyboardFocusIntoTheList)
     window.addToDesktop (0);
     window.setVisible (true);
     pumpMessages (50);
-    rig.page->search.grabKeyboardFocus();
-    pumpMessages (50);
-    ASSERT_TRUE (rig.page->search.hasKeyboardFocus (false)) << "the window got no focus";
+    ASSERT_TRUE (takeFocus (rig.page->search)) << "the window got no focus";
+    ASSERT_TRUE (rig.page->search.hasKeyboardFocus (false));
     auto* peer = window.getPeer();
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
     EXPECT_TRUE (rig.page->presetList.hasKeyboardFocus (true));

@@ -35,8 +35,8 @@ TEST (SyxPagesInEditor, ADroppedRecordingShowsTheFseqPageBusyUntilItsResult)
     EXPECT_FALSE (analyze.isEnabled());
     EXPECT_EQ (analyze.getButtonText(), "Analyzing...");
     ASSERT_TRUE (waitForAnalysis (ed.p()));
-    pumpMessages (250);
-    EXPECT_TRUE (analyze.isEnabled());
+    // The page's watch looks at 10 Hz, later on a busy machine.
+    EXPECT_TRUE (waitUntil ([&] { return analyze.isEnabled(); }, 10000));
     EXPECT_EQ (analyze.getButtonText(), "Analyze audio...");
     EXPECT_EQ (ed.e().fseqPage.library->getText(), "drop (own)");
 }

@@ -25,6 +25,7 @@ struct PageRig : ViewRig
 {
     PageRig()
     {
+        host.clock = &p().clock;
         host.setLookAndFeel (&lnf);
         host.setSize (1600, 720);
     }
@@ -148,7 +149,7 @@ inline void expectWalkOverActiveFields (VORELEditor& editor, int page)
 struct HookedEditor
 {
     HookedEditor (const juce::String& name, const juce::String& program, int page, int op = 1, bool unvoiced = false)
-        : file (juce::File (VOREL_TEST_OUTPUT_DIR).getChildFile ("pages").getChildFile (name + ".png"))
+        : file (juce::File (VOREL_TEST_OUTPUT_DIR).getChildFile ("pages").getChildFile (name + ".png")), shownPage (page)
     {
         file.getParentDirectory().createDirectory();
         file.deleteFile();
@@ -161,6 +162,7 @@ struct HookedEditor
                     index = (int) i;
         }
         EXPECT_GE (index, 0) << "no factory program " << program;
+        programIndex = index;
         const std::vector<std::pair<const char*, juce::String>> values {
             { "VOREL_SNAPSHOT", file.getFullPathName() }, { "VOREL_PRESET", juce::String (index) },
             { "VOREL_PAGE", juce::String (page) }, { "VOREL_OP", juce::String (op) },
@@ -174,15 +176,24 @@ struct HookedEditor
         editor->e().setSize (1600, 990);
     }
 
-    // Waits for the picture and reads it back.
+    // Waits until the hook has shown the page with the program (0.7 s after
+    // the editor opened, later on a busy machine); whether it has.
+    bool setUp()
+    {
+        return waitUntil ([this] {
+            return editor->e().currentPage == shownPage && editor->p().getCurrentProgram() == programIndex;
+        }, 60000);
+    }
+
+    // Waits for the picture (due 3.2 s after the editor opened) and reads it back.
     juce::Image picture()
     {
-        for (int waited = 0; ! file.existsAsFile() && waited < 6000; waited += 100)
-            pumpMessages (100);
+        waitUntil ([this] { return file.existsAsFile(); }, 60000);
         return juce::ImageFileFormat::loadFrom (file);
     }
 
     juce::File file;
+    int shownPage, programIndex = -1;
     std::unique_ptr<EditorUnderTest> editor;
 };
 

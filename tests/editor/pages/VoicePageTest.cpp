@@ -1,5 +1,6 @@
 #include "VoicePageRig.h"
 #include "editor/support/Mouse.h"
+#include "editor/support/WindowMouse.h"
 #include "editor/pages/VoicePage.h"
 #include "editor/pages/views/AlgoLayout.h"
 #include "editor/pages/views/AlgoPicker.h"
@@ -293,9 +294,7 @@ TEST (VoicePage, ALoadWhileTheNameIsTypedEndsTheTypingAndDropsTheText)
     pumpMessages (30);
     e.showPage (1);
     auto& name = e.voicePage.nameEditor;
-    name.grabKeyboardFocus();
-    pumpMessages (10);
-    ASSERT_TRUE (name.hasKeyboardFocus (true));
+    ASSERT_TRUE (takeFocus (name));
 
     name.selectAll();
     name.insertTextAtCaret ("Half");

@@ -111,10 +111,15 @@ TEST (RackLcd, AFlashHoldsLineTwoFor1600Ms)
     rig.rack->flash ("Coarse", "12");
     EXPECT_TRUE (showsText (rig.picture(), grid, 1, "COARSE" + juce::String::repeatedString (" ", 16) + "12"));
 
-    // Once the time is over, the page's line comes back and the timer
-    // forgets the flash.
-    rig.rack->flashUntil = juce::Time::getMillisecondCounter() - 1;
+    // A new flash restarts the time; once it is over, the page's line
+    // comes back and the timer forgets the flash.
+    rig.p().clock.advance (1599);
+    rig.rack->timerCallback();
+    EXPECT_TRUE (showsText (rig.picture(), grid, 1, "COARSE" + juce::String::repeatedString (" ", 16) + "12"));
+    rig.p().clock.advance (1);
     EXPECT_TRUE (showsText (rig.picture(), grid, 1, "VOICE COMMON"));
+    EXPECT_NE (rig.rack->flashUntil, 0u);
+    rig.p().clock.advance (1);
     rig.rack->timerCallback();
     EXPECT_EQ (rig.rack->flashUntil, 0u);
 

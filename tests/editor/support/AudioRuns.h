@@ -13,13 +13,13 @@ namespace vorel::test
 
 inline void audioRuns (VORELProcessor& p)
 {
-    p.lastBlockAt = std::max (juce::Time::getMillisecondCounter(), (juce::uint32) 1);
+    p.lastBlockAt = std::max (p.clock.now(), (juce::uint32) 1);
 }
 
 // As if the last block came longer ago than audio takes to count as stopped.
 inline void audioPaused (VORELProcessor& p)
 {
-    p.lastBlockAt = std::max (juce::Time::getMillisecondCounter() - VORELProcessor::audioRestMs - 100, (juce::uint32) 1);
+    p.lastBlockAt = std::max (p.clock.now() - VORELProcessor::audioRestMs - 100, (juce::uint32) 1);
 }
 
 } // namespace vorel::test

@@ -12,7 +12,9 @@
 // A processor holding the default voice, and an off-screen host component in
 // the editor's look and feel that widgets are placed on (their menus open
 // inside it). The help, LCD and warning channels are caught while the rig
-// lives, and the processor's voice announcements counted.
+// lives, and the processor's voice announcements counted. The processor's
+// clock, which the host hands down as an editor does, stands still until a
+// test moves it on.
 
 namespace vorel::test
 {
@@ -23,6 +25,8 @@ struct EditorRig
     {
         processor->loadPresetData (qx::fs::Preset {});
         processor->onVoiceChanged = [this] { ++announced; };
+        processor->clock.hold();
+        host.clock = &processor->clock;
         host.setLookAndFeel (&menus);
         host.setSize (600, 400);
     }

@@ -15,14 +15,20 @@
 #include <vector>
 
 // The whole editor as a host opens it: a processor with its factory programs
-// and the editor it returns, closed again before the processor goes.
+// and the editor it returns, closed again before the processor goes. The
+// processor's clock stands still until a test moves it on, so a flash or a
+// message lasts as long as the test looks at it, however slowly it runs.
 
 namespace vorel::test
 {
 
 struct EditorUnderTest
 {
-    EditorUnderTest() { open(); }
+    EditorUnderTest()
+    {
+        processor->clock.hold();
+        open();
+    }
     ~EditorUnderTest() { close(); }
 
     void open()
@@ -55,7 +61,7 @@ struct EditorUnderTest
     juce::String shownLine2()
     {
         auto& rack = e().rack;
-        return juce::Time::getMillisecondCounter() < rack.flashUntil ? rack.flashText : rack.lcdLine2();
+        return processor->clock.now() < rack.flashUntil ? rack.flashText : rack.lcdLine2();
     }
 
     std::unique_ptr<VORELProcessor> processor = std::make_unique<VORELProcessor>();

@@ -1,21 +1,18 @@
 #pragma once
 
 #include "processor/VORELProcessor.h"
-
-#include <juce_events/juce_events.h>
+#include "support/MessageLoop.h"
 
 namespace vorel::test
 {
 
 // Waits until the imports the editor started on the worker thread are read,
-// then delivers their results on the message thread.
+// then delivers their results on the message thread; a busy machine may
+// take a while for either.
 inline void finishImports (VORELProcessor& p)
 {
-    // A deadline far beyond any read, for a loaded machine.
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    while (p.worker.getNumJobs() > 0 && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (2);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    waitUntil ([&p] { return p.worker.getNumJobs() == 0; }, 60000);
+    deliverPosted();
 }
 
 } // namespace vorel::test

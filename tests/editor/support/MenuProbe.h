@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/widgets/LookAndFeelFs.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,9 +26,14 @@ inline bool canShowMenus()
     if (! vorel::test::canShowMenus())                                                                                 \
     GTEST_SKIP() << "no display for menus: run under xvfb-run"
 
+// Turns the message loop for at least `milliseconds`, and until everything
+// posted so far has been delivered (a deferred removal, a menu's choice), as
+// long as that takes on a busy machine. What a timer or the window system
+// brings needs waitUntil.
 inline void pumpMessages (int milliseconds = 30)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    deliverPosted();
 }
 
 struct MenuItemSeen

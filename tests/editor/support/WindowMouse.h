@@ -60,4 +60,15 @@ struct WindowMouse
     juce::Point<float> last;
 };
 
+// Gives c, in a window on the display, the keyboard focus: the framework
+// hands it over once the window system has given the window the focus,
+// which a busy machine may take a while to do. Whether c has it.
+inline bool takeFocus (juce::Component& c)
+{
+    return waitUntil ([&c] {
+        c.grabKeyboardFocus();
+        return c.hasKeyboardFocus (true);
+    }, 10000);
+}
+
 } // namespace vorel::test

@@ -63,20 +63,21 @@ void send (Mouse& mouse, const std::vector<WheelEvent>& events)
         mouse.wheel (e.dy, e.reversed, e.dx, e.smooth);
 }
 
-// Lets the press be held until its menu opens (at most twice the delay).
-// Off screen no window has the focus, so the framework soon closes a menu:
-// it is looked at as soon as it shows.
-bool waitForMenu (juce::Component& host)
-{
-    const auto until = juce::Time::getMillisecondCounter() + 2 * (juce::uint32) LongPress::delayMs;
-    while (MenuProbe::openMenu (host) == nullptr && juce::Time::getMillisecondCounter() < until)
-        pumpMessages (5);
-    return MenuProbe::openMenu (host) != nullptr;
-}
-
 struct ControlRig : EditorRig
 {
     float raw (const char* id) { return p().apvts.getRawParameterValue (id)->load(); }
+
+    // Holds the press for heldMs more on the editor's clock, then lets the
+    // message loop run for at most patienceMs: whether a menu opened. Off
+    // screen no window has the focus, so the framework soon closes a menu:
+    // it is looked at as soon as it shows. A menu that must not open is
+    // given a few of the long press's looks at the clock, a menu that must
+    // open as long as a busy machine takes.
+    bool menuAfter (juce::uint32 heldMs, bool expected)
+    {
+        p().clock.advance (heldMs);
+        return waitUntil ([this] { return MenuProbe::openMenu (host) != nullptr; }, expected ? 30000 : 300);
+    }
 };
 
 } // namespace
@@ -221,13 +222,13 @@ TEST (MenuPress, ALongPressOpensTheMenuForAPenButNotForAMouse)
         WindowMouse mouse (rig.host, Source::mouse);
         setCoarse (5);
         mouse.down (mouse.centreOf (*coarse));
-        EXPECT_FALSE (waitForMenu (rig.host)) << "a mouse held still opened the menu";
+        EXPECT_FALSE (rig.menuAfter (2 * LongPress::delayMs, false)) << "a mouse held still opened the menu";
         mouse.moveTo (mouse.last + juce::Point<float> (0.0f, -40.0f));
         mouse.up();
         EXPECT_EQ (rig.voice().ops[0].coarse, 9) << "the pause lost the drag";
 
         mouse.down (mouse.centreOf (*knob));
-        EXPECT_FALSE (waitForMenu (rig.host));
+        EXPECT_FALSE (rig.menuAfter (2 * LongPress::delayMs, false));
         mouse.moveTo (mouse.last + juce::Point<float> (0.0f, -60.0f));
         mouse.up();
         EXPECT_EQ (rig.raw ("attack"), 32.0f);
@@ -243,7 +244,8 @@ TEST (MenuPress, ALongPressOpensTheMenuForAPenButNotForAMouse)
         finger.send ({ 1.0f, 1.0f }, 0);
         setCoarse (5);
         finger.down (finger.centreOf (*coarse));
-        ASSERT_TRUE (waitForMenu (rig.host));
+        EXPECT_FALSE (rig.menuAfter (LongPress::delayMs - 1, false)) << "opened before its time";
+        ASSERT_TRUE (rig.menuAfter (1, true));
         EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset (1)", false } }));
         finger.moveTo (finger.last + juce::Point<float> (0.0f, -40.0f));
         finger.up();
@@ -254,12 +256,12 @@ TEST (MenuPress, ALongPressOpensTheMenuForAPenButNotForAMouse)
         // A press that moves is a drag, not a long press.
         finger.down (finger.centreOf (*coarse));
         finger.moveTo (finger.last + juce::Point<float> (0.0f, -12.0f));
-        EXPECT_FALSE (waitForMenu (rig.host));
+        EXPECT_FALSE (rig.menuAfter (2 * LongPress::delayMs, false));
         finger.up();
         EXPECT_EQ (rig.voice().ops[0].coarse, 2);
 
         finger.down (finger.centreOf (*knob));
-        ASSERT_TRUE (waitForMenu (rig.host));
+        ASSERT_TRUE (rig.menuAfter (LongPress::delayMs, true));
         EXPECT_EQ (rig.menus.items (rig.host), (std::vector<MenuItemSeen> { { "Reset to default", false } }));
         finger.moveTo (finger.last + juce::Point<float> (0.0f, -60.0f));
         finger.up();

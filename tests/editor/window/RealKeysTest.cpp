@@ -25,14 +25,18 @@ TEST (RealWindow, SaveAsTakesTheNameTypedOnTheKeyboard)
     // The pointer on the button, clicked as a user clicks it.
     const auto at = e.playPage.saveButton.getScreenBounds().getCentre();
     ASSERT_TRUE (xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click 1"));
-    pumpMessages (300);
-    auto* dialog = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-    ASSERT_NE (dialog, nullptr) << "no dialog";
+    const auto dialog = [] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); };
+    ASSERT_TRUE (vorel::test::waitUntil ([&] { return dialog() != nullptr; }, 10000)) << "no dialog";
+    auto* name = dialog()->getTextEditor ("name");
+    ASSERT_NE (name, nullptr);
 
+    // Each key is waited for as the X server and the message loop hand it
+    // over, however slowly.
     ASSERT_TRUE (vorel::test::typeText ("Typed Pad"));
-    pumpMessages (200);
+    EXPECT_TRUE (vorel::test::waitUntil ([&] { return name->getText() == "Typed Pad"; }, 10000)) << name->getText();
     ASSERT_TRUE (xdotool ("key Return"));
-    pumpMessages (300);
+    vorel::test::waitUntil ([&] { return dialog() == nullptr; }, 10000);
+    pumpMessages();
 
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the dialog is still open";
     EXPECT_EQ (t.p().getPresetName(), "Typed Pad");

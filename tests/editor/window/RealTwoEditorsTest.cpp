@@ -45,14 +45,17 @@ juce::Point<int> onScreen (const HostWindow& host, VORELEditor& editor, juce::Co
 }
 
 // Moves the pointer there as a hand does, in a few steps, and lets the
-// events arrive.
-void hover (juce::Point<int> at)
+// events arrive: until `arrived` holds, however slowly the X server and the
+// message loop hand them over.
+template <typename Condition>
+void hover (juce::Point<int> at, Condition&& arrived)
 {
     for (const int step : { 24, 8, 0 })
     {
         ASSERT_TRUE (xdotool ("mousemove " + juce::String (at.x - step) + " " + juce::String (at.y + step)));
         pumpMessages (80);
     }
+    waitUntil (arrived, 10000);
     pumpMessages (120);
 }
 
@@ -82,17 +85,17 @@ TEST (RealWindow, TwoEditorsInHostWindowsKeepTheirOwnHelpFlashesAndDrags)
         ASSERT_NE (cutoffA, nullptr);
         ASSERT_NE (cutoffB, nullptr);
 
-        hover (onScreen (hostA, a.e(), *cutoffA));
+        hover (onScreen (hostA, a.e(), *cutoffA), [&] { return a.e().helpText.startsWith ("Cutoff"); });
         EXPECT_TRUE (a.e().helpText.startsWith ("Cutoff")) << a.e().helpText;
         EXPECT_TRUE (b.e().helpText.isEmpty()) << b.e().helpText;
 
-        hover (onScreen (hostB, b.e(), *cutoffB));
+        hover (onScreen (hostB, b.e(), *cutoffB), [&] { return b.e().helpText.startsWith ("Cutoff"); });
         EXPECT_TRUE (b.e().helpText.startsWith ("Cutoff")) << b.e().helpText;
         EXPECT_TRUE (a.e().helpText.isEmpty()) << a.e().helpText;
 
         // A drag on A's knob moves A's cutoff by the drag and flashes A's LCD.
         const auto startA = onScreen (hostA, a.e(), *cutoffA);
-        hover (startA);
+        hover (startA, [&] { return a.e().helpText.startsWith ("Cutoff"); });
         const float cutoffBefore = a.p().apvts.getRawParameterValue ("cutoff")->load();
         const auto flashBefore = b.e().rack.flashUntil;
         const float cutoffOfB = b.p().apvts.getRawParameterValue ("cutoff")->load();
@@ -104,6 +107,9 @@ TEST (RealWindow, TwoEditorsInHostWindowsKeepTheirOwnHelpFlashesAndDrags)
             pumpMessages (40);
         }
         ASSERT_TRUE (xdotool ("mouseup 1"));
+        const auto released = [] { return ! juce::Desktop::getInstance().getMainMouseSource().isDragging(); };
+        const auto cutoffOfA = [&] { return a.p().apvts.getRawParameterValue ("cutoff")->load(); };
+        waitUntil ([&] { return released() && cutoffOfA() != cutoffBefore; }, 10000);
         pumpMessages (100);
         const float moved = a.p().apvts.getRawParameterValue ("cutoff")->load() - cutoffBefore;
         EXPECT_GT (moved, 0.0f);

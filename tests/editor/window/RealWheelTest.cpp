@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using vorel::test::EditorUnderTest;
 using vorel::test::pumpMessages;
 using vorel::test::xdotool;
@@ -18,23 +20,27 @@ namespace
 {
 
 // Turns the wheel over a point of the screen by notches (positive: up), one
-// click of the wheel's buttons each, and lets the events arrive.
-void turnWheelAt (juce::Point<int> at, int notches)
+// click of the wheel's buttons each, and lets the events arrive: each notch
+// is waited for until `value` moves, however slowly the X server and the
+// message loop hand it over, then given a while more to move too far.
+void turnWheelAt (juce::Point<int> at, int notches, const std::function<float()>& value)
 {
     ASSERT_TRUE (xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y)));
     pumpMessages (60);
     for (int i = 0; i < std::abs (notches); ++i)
     {
+        const float before = value();
         ASSERT_TRUE (xdotool (notches > 0 ? "click 4" : "click 5"));
+        vorel::test::waitUntil ([&] { return value() != before; }, 10000);
         pumpMessages (60);
     }
     pumpMessages (100);
 }
 
 // The same over the middle of c.
-void turnWheel (juce::Component& c, int notches)
+void turnWheel (juce::Component& c, int notches, const std::function<float()>& value)
 {
-    turnWheelAt (c.getScreenBounds().getCentre(), notches);
+    turnWheelAt (c.getScreenBounds().getCentre(), notches, value);
 }
 
 } // namespace
@@ -59,10 +65,11 @@ TEST (RealWindow, AWheelNotchMovesAFieldAndAKnobByExactlyOneStep)
         return true;
     });
 
+    const auto levelValue = [&t] { return (float) t.p().copyEditVoice().ops[0].level; };
     std::vector<int> seen;
     for (const int notches : { 1, 1, 1, 1, -1, -3 })
     {
-        turnWheel (*level, notches);
+        turnWheel (*level, notches, levelValue);
         seen.push_back (t.p().copyEditVoice().ops[0].level);
     }
     EXPECT_EQ (seen, (std::vector<int> { 51, 52, 53, 54, 53, 50 }));
@@ -73,9 +80,9 @@ TEST (RealWindow, AWheelNotchMovesAFieldAndAKnobByExactlyOneStep)
     ASSERT_NE (knob, nullptr);
     const auto attack = [&t] { return t.p().apvts.getRawParameterValue ("attack")->load(); };
     ASSERT_EQ (attack(), 0.0f);
-    turnWheel (*knob, 1);
+    turnWheel (*knob, 1, attack);
     EXPECT_EQ (attack(), 1.0f);
-    turnWheel (*knob, -2);
+    turnWheel (*knob, -2, attack);
     EXPECT_EQ (attack(), -1.0f);
 
     // A continuous knob moves by one unit of its text per notch: Volume on
@@ -86,10 +93,11 @@ TEST (RealWindow, AWheelNotchMovesAFieldAndAKnobByExactlyOneStep)
     ASSERT_NE (volumeKnob, nullptr);
     auto* volume = t.p().apvts.getParameter ("volume");
     volume->setValueNotifyingHost (76.0f / 127.0f);
+    const auto volumeValue = [volume] { return volume->getValue(); };
     juce::StringArray texts;
     for (const int notches : { 1, 1, 1, 1, 1, -2 })
     {
-        turnWheel (*volumeKnob, notches);
+        turnWheel (*volumeKnob, notches, volumeValue);
         texts.add (volume->getCurrentValueAsText());
     }
     EXPECT_EQ (texts, juce::StringArray ({ "77", "78", "79", "80", "81", "79" }));
@@ -100,7 +108,7 @@ TEST (RealWindow, AWheelNotchMovesAFieldAndAKnobByExactlyOneStep)
         {
             const float k = (float) e.rack.getWidth() * a.pxmm / (float) a.width;
             const juce::Point<float> onRack ((panelKnob.x - a.x0) * k, (panelKnob.y - a.y0) * a.cosT * k);
-            turnWheelAt (e.rack.localPointToGlobal (onRack).roundToInt(), 2);
+            turnWheelAt (e.rack.localPointToGlobal (onRack).roundToInt(), 2, volumeValue);
         }
     EXPECT_EQ (volume->getCurrentValueAsText(), "81") << "the front panel's knob";
 

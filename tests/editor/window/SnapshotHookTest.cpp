@@ -53,6 +53,13 @@ struct StderrCapture
     }
     ~StderrCapture() { restore(); }
 
+    // What was written so far.
+    juce::String sofar()
+    {
+        std::fflush (stderr);
+        return file.getFile().loadFileAsString();
+    }
+
     juce::String finish()
     {
         restore();
@@ -78,10 +85,13 @@ juce::Image readPng (const juce::File& file)
     return juce::ImageFileFormat::loadFrom (file);
 }
 
-// Turns the message loop until the picture of an editor opened now is due.
-void waitForPictures()
+// Turns the message loop until the hook's actions, due 0.7 s and 3.2 s
+// after their editors opened (later on a busy machine), have done what
+// `done` looks for.
+template <typename Condition>
+bool waitForHook (Condition&& done)
 {
-    pumpMessages (3500);
+    return vorel::test::waitUntil (done, 60000);
 }
 
 // Keeps the working directory for the life of a test.
@@ -210,8 +220,10 @@ TEST (Snapshot, HookSetsTheEditorUpAndWritesItsPictureLater)
     const int program = clamped->p().getCurrentProgram();
     const auto firstProgramName = operatorPage->p().getPresetName();
 
-    pumpMessages (1000);
     auto& op = operatorPage->e();
+    EXPECT_TRUE (waitForHook ([&] {
+        return op.currentPage == 2 && clamped->e().currentPage == 7 && manual->e().manual.view != nullptr;
+    }));
     EXPECT_EQ (op.currentPage, 2);
     EXPECT_EQ (op.operatorPage.selectedOp, 5);
     EXPECT_TRUE (op.operatorPage.showUnvoiced);
@@ -231,7 +243,11 @@ TEST (Snapshot, HookSetsTheEditorUpAndWritesItsPictureLater)
         EXPECT_EQ (p.keysDown[(size_t) note].load(), note == 48 || note == 55 || note == 64) << note;
     p.releaseResources();
 
-    waitForPictures();
+    const auto missing = "VOREL_SNAPSHOT: cannot write " + folder.dir.getChildFile ("missing/picture.png").getFullPathName()
+                         + ": its folder does not exist\n";
+    // The pictures come in the order their editors opened: the last one's
+    // message says they all came.
+    EXPECT_TRUE (waitForHook ([&] { return errors.sofar().contains (missing); }));
     const auto messages = errors.finish();
 
     EXPECT_EQ (readPng (folder.dir.getChildFile ("op.png")).getBounds(), juce::Rectangle<int> (3200, 1980));
@@ -242,9 +258,7 @@ TEST (Snapshot, HookSetsTheEditorUpAndWritesItsPictureLater)
     EXPECT_TRUE (messages.contains ("VOREL_SNAPSHOT: not written: " + folder.dir.getChildFile ("picture.jpg").getFullPathName()
                                     + " does not end in .png\n"))
         << messages;
-    EXPECT_TRUE (messages.contains ("VOREL_SNAPSHOT: cannot write " + folder.dir.getChildFile ("missing/picture.png").getFullPathName()
-                                    + ": its folder does not exist\n"))
-        << messages;
+    EXPECT_TRUE (messages.contains (missing)) << messages;
 }
 
 TEST (Snapshot, PicturesOfEveryPageAndThePanel)
@@ -263,7 +277,7 @@ TEST (Snapshot, PicturesOfEveryPageAndThePanel)
         editors.back()->p().setStatus ("Imported 3 voices from bank.syx");
     }
 
-    waitForPictures();
+    EXPECT_TRUE (waitForHook ([&] { return out.getChildFile ("hook-page-7.png").existsAsFile(); }));
 
     for (int page = 0; page < 8; ++page)
     {

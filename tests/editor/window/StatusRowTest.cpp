@@ -113,9 +113,7 @@ TEST_F (Status, MessageShowsInGreenForFiveSecondsThenTheHelpComesBack)
 
     p().setStatus ("Imported 32 voices");
     EXPECT_EQ (e().statusText, "Imported 32 voices");
-    const auto now = juce::Time::getMillisecondCounter();
-    EXPECT_GE (e().statusUntil, now + 4900);
-    EXPECT_LE (e().statusUntil, now + 5000);
+    EXPECT_EQ (e().statusUntil, p().clock.now() + 5000);
     EXPECT_EQ (leftTextIsGreen (e()), true);
 
     // A help text that comes while the message shows waits behind it.
@@ -123,7 +121,11 @@ TEST_F (Status, MessageShowsInGreenForFiveSecondsThenTheHelpComesBack)
     EXPECT_EQ (leftTextIsGreen (e()), true);
     qx::fs::ui::showHelp (e().keyboard, "Cutoff");
 
-    e().statusUntil = juce::Time::getMillisecondCounter() - 1;
+    p().clock.advance (4999);
+    e().timerCallback();
+    EXPECT_NE (e().statusUntil, 0u);
+    EXPECT_EQ (leftTextIsGreen (e()), true) << "a millisecond before its time runs out";
+    p().clock.advance (2);
     e().timerCallback();
     EXPECT_EQ (e().statusUntil, 0u);
     EXPECT_EQ (leftTextIsGreen (e()), false);
@@ -185,7 +187,7 @@ TEST (StatusStandalone, NoAudioOutputIsNamedUntilBlocksRun)
     // A message still shows over it for its five seconds.
     t.p().setStatus ("Voice saved: v.syx");
     EXPECT_EQ (leftTextColour (e), 'g');
-    e.statusUntil = 1;
+    t.p().clock.advance (5001);
     e.timerCallback();
     EXPECT_EQ (leftTextColour (e), 'a');
 
@@ -270,7 +272,8 @@ TEST_F (Status, TimerRepaintsTheRowOnlyForAVisibleChange)
     resetCounts();
     e().timerCallback();
     EXPECT_EQ (canvas->count, 0);
-    e().statusUntil = juce::Time::getMillisecondCounter() - 1;
+    p().clock.advance (5001);
+    vorel::test::audioRuns (p()); // the audio runs on meanwhile
     e().timerCallback();
     EXPECT_EQ (canvas->count, 1);
     e().timerCallback();
@@ -497,8 +500,7 @@ TEST_F (Status, ARefusedTypedValueSaysWhyUntilTheNextAction)
     level->openEditor();
     ASSERT_NE (level->textEditor, nullptr);
     level->textEditor->setText ("x", false);
-    vorel::test::pumpMessages (30);
-    if (! level->textEditor->hasKeyboardFocus (true))
+    if (! vorel::test::takeFocus (*level->textEditor))
         GTEST_SKIP() << "the display gives the window no keyboard focus";
     mouse.click (mouse.centreOf (e().tabs[3]));
     EXPECT_TRUE (e().warningText.startsWith ("Level: \"x\"")) << e().warningText;

@@ -33,9 +33,9 @@ juce::Component* firstParamControl (juce::Component& root)
     return nullptr;
 }
 
-bool flashing (VORELEditor& e)
+bool flashing (EditorUnderTest& t)
 {
-    return juce::Time::getMillisecondCounter() < e.rack.flashUntil;
+    return t.p().clock.now() < t.e().rack.flashUntil;
 }
 
 // The locks one "audio thread" takes over 16 blocks while a mapped
@@ -111,8 +111,8 @@ TEST (TwoInstances, HelpAndFlashesStayInTheirOwnEditorAndOutliveTheOther)
     EXPECT_TRUE (second.e().helpText.isEmpty());
 
     Mouse (*firstControl).wheel (1.0f);
-    EXPECT_TRUE (flashing (first.e()));
-    EXPECT_FALSE (flashing (second.e()));
+    EXPECT_TRUE (flashing (first));
+    EXPECT_FALSE (flashing (second));
 
     Mouse (*secondControl).enter();
     EXPECT_TRUE (second.e().helpText.isNotEmpty());
@@ -123,7 +123,7 @@ TEST (TwoInstances, HelpAndFlashesStayInTheirOwnEditorAndOutliveTheOther)
     Mouse (second.e().keyboard).enter();
     EXPECT_EQ (second.e().helpText, "Keyboard: click lower on a key for a louder note");
     Mouse (*secondControl).wheel (1.0f);
-    EXPECT_TRUE (flashing (second.e()));
+    EXPECT_TRUE (flashing (second));
 
     // And the other way round, with a fresh first editor.
     first.open();
@@ -162,7 +162,7 @@ TEST (TwoInstances, TheAudioThreadTakesNoLockMoreWithAnEditorOpen)
     audio.join();
     const float moved = control->param->getValue();
     EXPECT_NE (control->lastPaintedValue, moved);
-    pumpMessages (250);
+    EXPECT_TRUE (waitUntil ([&] { return control->lastPaintedValue == moved; }, 10000));
     EXPECT_EQ (control->lastPaintedValue, moved);
 }
 

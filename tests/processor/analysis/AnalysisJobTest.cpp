@@ -1,4 +1,5 @@
 #include "processor/VORELProcessor.h"
+#include "support/MessageLoop.h"
 #include "tests/support/SyntheticVoice.h"
 #include "tests/support/TempFolder.h"
 
@@ -148,7 +149,7 @@ TEST_F (AnalysisThroughProcessor, DestroyingTheProcessorMidwayDeliversNothing)
                 juce::Thread::yield();
 
         p.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        vorel::test::deliverPosted();
         EXPECT_EQ (*reports, 1); // the analysing notice only
     }
 }

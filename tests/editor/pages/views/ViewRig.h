@@ -6,7 +6,9 @@
 #include <initializer_list>
 
 // A prepared processor playing factory material, for the views to show what
-// the instrument really does; pictures of the views go to pages/views.
+// the instrument really does; pictures of the views go to pages/views. Its
+// clock stands still, so audio that ran counts as running until a test
+// moves the clock on, however long the test takes to look.
 
 namespace vorel::test
 {
@@ -14,7 +16,11 @@ namespace vorel::test
 struct ViewRig : ProcessorRig
 {
     // The rate a host announces before it prepares, which the views read.
-    ViewRig() { p().setRateAndBufferSizeDetails (48000.0, block); }
+    ViewRig()
+    {
+        p().setRateAndBufferSizeDetails (48000.0, block);
+        p().clock.hold();
+    }
 
     // Loads the factory program of that name as a host's program change does.
     void loadFactoryPreset (const juce::String& name)
