@@ -64,17 +64,22 @@ inline Demo singleNote (int note)
 }
 
 // The demo played and cut ringMs after its last release.
-inline DemoTake renderShort (VORELProcessor& p, const Demo& demo, double sampleRate, int velocity = demoVelocity)
+inline DemoTake renderShort (VORELProcessor& p, const Demo& demo, double sampleRate, int velocity = demoVelocity,
+                             TakeStart start = TakeStart::fresh)
 {
     int ms = ringMs;
     for (const auto& item : demo.items)
         ms += item.heldMs;
-    return renderDemo (p, demo, sampleRate, velocity, { -1, juce::roundToInt (ms * sampleRate / 1000.0) });
+    return renderDemo (p, demo, sampleRate, velocity, { -1, juce::roundToInt (ms * sampleRate / 1000.0) }, start);
 }
 
 // Every chord of chordShapes on every root of chordRoots, struck at
 // chordVelocity and held: its peak before the output limiter, and whether it
-// stayed finite.
+// stayed finite. The chords follow one another as takes in a host do, each
+// after a program change: the first in step as in a fresh instance, every
+// later one on voices whose oscillators and LFOs run on from the chord
+// before. Where they stand when a chord is struck moves its peak by several
+// dB, and a session strikes chords from anywhere.
 struct ChordTake
 {
     ChordShape shape;
@@ -89,7 +94,8 @@ inline std::vector<ChordTake> hardChords (VORELProcessor& p, double sampleRate)
     for (const auto shape : chordShapes)
         for (const int root : chordRoots)
         {
-            const auto take = renderShort (p, heldChord (shape, root), sampleRate, chordVelocity);
+            const auto take = renderShort (p, heldChord (shape, root), sampleRate, chordVelocity,
+                                           takes.empty() ? TakeStart::fresh : TakeStart::afterProgramChange);
             takes.push_back ({ shape, root, peakBeforeLimiterDb (take.audio), allFinite (take.audio) });
         }
     return takes;
