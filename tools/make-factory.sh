@@ -7,7 +7,8 @@
 # DIR/<preset>.wav until its tail is 60 dB down, with a spectrogram beside it
 # in DIR/<preset>.png, and its loudness, peak, limiter gain reduction,
 # note-start step, spectrum and level outline are printed, with the preset
-# away from its demo: the close chord held, single notes and the velocity span.
+# away from its demo: chords struck hard and held, single notes and the
+# velocity span.
 #   bash tools/make-factory.sh [--render DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -10,18 +10,26 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 // Every factory preset played as a musician plays it (its demo: a four-note
 // chord or a line), at velocity 100 and 127: it stays finite, starts its
 // notes without a click, leaves headroom so the output limiter never squashes
 // it, and sounds about as loud as every other preset, so that stepping
 // through the programs never jumps in level. Talking presets keep the pauses
-// between their words. Away from its demo a preset still behaves: a close
-// chord held on any preset stays below the limiter, single notes five octaves
-// apart stay usable, a high note leaves nothing below the audio band, and
-// the preset answers to touch as its kind of instrument does.
+// between their words. Away from its demo a preset still behaves: chords
+// struck as hard as MIDI goes and held on any preset stay below the limiter,
+// single notes five octaves apart stay usable, a high note leaves nothing
+// below the audio band, and the preset answers to touch as its kind of
+// instrument does.
+//
+// Each preset is heard in an entry of its own, so that no entry comes near
+// its time limit on a busy machine; one more compares the demos' loudness.
 
 namespace
 {
@@ -33,19 +41,12 @@ constexpr double headroomDb = -3.0; // peak at velocity 100, below the limiter's
 constexpr double stepShare = 0.05;  // largest note-start step, share of the peak
 constexpr double loudnessWindowDb = 6.0;
 constexpr double pauseDb = -50.0;
-constexpr double chordPeakDb = -1.0;     // the close chord, before the limiter
+constexpr double chordPeakDb = -1.0;     // a chord struck hard, before the limiter
 constexpr double keyboardWindowDb = 10.0; // single notes against the demo
 constexpr double subsonicLimitDb = -20.0; // share below 20 Hz on a high note: under 1 %
 // Velocity 127 against 30, by how the preset is played.
 constexpr double strongTouchDb = 6.0;
 constexpr double lightTouchDb = 2.0;
-
-// The peak the output would have had without the limiter: what the limiter
-// took off is read back from what came out.
-double peakBeforeLimiterDb (const juce::AudioBuffer<float>& audio)
-{
-    return juce::Decibels::gainToDecibels ((double) peak (audio), -200.0) + limiterReductionDb (audio);
-}
 
 bool playedAsItsKind (const Demo& demo, Playing playing)
 {
@@ -67,84 +68,111 @@ bool movesTheScratch (VORELProcessor& p, const Demo& demo)
     return wheel.size() >= 3;
 }
 
-TEST (FactoryPresetsSound, EveryPresetPlayedAsItsKindIsCleanHeadroomedAndAsLoudAsTheOthers)
+bool fillsAKnobMatrix (const std::array<qx::fs::KnobSlot, 5>& slots)
 {
-    VORELProcessor p;
-    p.prepareToPlay (rate, demoBlock);
-    std::vector<double> loudness;
-    for (int i = 0; i < p.getNumPrograms(); ++i)
+    return std::any_of (slots.begin(), slots.end(), [] (const auto& s) { return s.dest != 0; });
+}
+
+// A factory program by its number, printed as its name (letters and digits
+// only), which CTest's discovery then shows in each entry's name.
+struct ProgramNumber
+{
+    size_t index;
+};
+
+void PrintTo (const ProgramNumber& number, std::ostream* out)
+{
+    for (const char c : std::string (factoryPrograms[number.index].name))
+        if (std::isalnum ((unsigned char) c))
+            *out << c;
+}
+
+std::vector<ProgramNumber> everyProgram()
+{
+    std::vector<ProgramNumber> numbers;
+    for (size_t i = 0; i < factoryPrograms.size(); ++i)
+        numbers.push_back ({ i });
+    return numbers;
+}
+
+// One factory program loaded into a processor prepared as the demos are
+// played, with its demo; each check below hears one side of it.
+class FactoryPreset : public testing::TestWithParam<ProgramNumber>
+{
+protected:
+    void SetUp() override
     {
-        const auto& program = factoryPrograms[(size_t) i];
-        SCOPED_TRACE (program.name);
-        p.setCurrentProgram (i);
-        const auto demo = presetDemo (p.programs[(size_t) i].data);
-        EXPECT_TRUE (playedAsItsKind (demo, program.playing));
+        p.prepareToPlay (rate, demoBlock);
+        p.setCurrentProgram ((int) GetParam().index);
+        demo = presetDemo (p.programs[GetParam().index].data);
+    }
+
+    const FactoryProgram& program() const { return factoryPrograms[GetParam().index]; }
+
+    // The demo, played at velocity 100 (the take given) and at 127.
+    void demoIsCleanAndHeadroomed (const DemoTake& take)
+    {
+        EXPECT_TRUE (playedAsItsKind (demo, program().playing));
         EXPECT_TRUE (movesTheScratch (p, demo));
 
-        const auto take = renderDemo (p, demo, rate, demoVelocity);
         EXPECT_TRUE (allFinite (take.audio));
         EXPECT_LE (juce::Decibels::gainToDecibels (peak (take.audio)), headroomDb);
         EXPECT_EQ (limiterReductionDb (take.audio), 0.0);
         EXPECT_LE (largestNoteStartStep (p, demo, take, rate, demoVelocity), stepShare);
-        if (program.talks)
+        if (program().talks)
         {
             EXPECT_LT (pauseFloorDb (take.audio, rate), pauseDb);
-        }
-        loudness.push_back (integratedLoudness (take.audio, rate));
-
-        const auto chord = renderShort (p, closeChord(), rate);
-        EXPECT_TRUE (allFinite (chord.audio));
-        EXPECT_LE (peakBeforeLimiterDb (chord.audio), chordPeakDb) << "close chord";
-        for (const int note : keyboardNotes)
-        {
-            const auto single = renderShort (p, singleNote (note), rate);
-            EXPECT_NEAR (integratedLoudness (single.audio, rate), loudness.back(), keyboardWindowDb) << "note " << note;
-            if (note == keyboardNotes.back())
-            {
-                EXPECT_LE (subsonicDb (single.audio, rate), subsonicLimitDb) << "note " << note;
-            }
         }
 
         const auto hard = renderDemo (p, demo, rate, 127);
         EXPECT_TRUE (allFinite (hard.audio));
         EXPECT_LE (largestNoteStartStep (p, demo, hard, rate, 127), stepShare) << "at velocity 127";
+    }
 
-        EXPECT_GE (velocitySpanDb (p, demo, rate), program.touch == Touch::strong ? strongTouchDb : lightTouchDb)
+    // Played hard, chords sum voices that the demo's line or soft chord
+    // never stacks: the loudest a preset gets under a player's hands.
+    void chordsStruckHardStayBelowTheLimiter()
+    {
+        for (const auto& chord : hardChords (p, rate))
+        {
+            SCOPED_TRACE (chordName (chord.shape, chord.root));
+            EXPECT_TRUE (chord.finite);
+            EXPECT_LE (chord.peakDb, chordPeakDb);
+        }
+    }
+
+    void singleNotesKeepTheDemosLevel (double demoLoudness)
+    {
+        for (const int note : keyboardNotes)
+        {
+            const auto single = renderShort (p, singleNote (note), rate);
+            EXPECT_NEAR (integratedLoudness (single.audio, rate), demoLoudness, keyboardWindowDb) << "note " << note;
+            if (note == keyboardNotes.back())
+            {
+                EXPECT_LE (subsonicDb (single.audio, rate), subsonicLimitDb) << "note " << note;
+            }
+        }
+    }
+
+    void answersTouchAsItsKind()
+    {
+        EXPECT_GE (velocitySpanDb (p, demo, rate), program().touch == Touch::strong ? strongTouchDb : lightTouchDb)
             << "velocity " << softVelocity << " to " << hardVelocity;
     }
 
-    const auto [quietest, loudest] = std::minmax_element (loudness.begin(), loudness.end());
-    EXPECT_LE (*loudest - *quietest, loudnessWindowDb)
-        << "quietest " << p.getProgramName ((int) (quietest - loudness.begin())) << " at " << *quietest
-        << " LUFS, loudest " << p.getProgramName ((int) (loudest - loudness.begin())) << " at " << *loudest << " LUFS";
-}
-
-// Every knob matrix a factory preset fills answers its knob: turned fully
-// clockwise it audibly moves the sound (its brightness or its level). At the
-// centre a knob changes nothing, so the figures above stand.
-TEST (FactoryPresetsSound, EveryFilledKnobMatrixMovesTheSound)
-{
-    VORELProcessor p;
-    p.prepareToPlay (rate, demoBlock);
-    int filled = 0;
-    for (int i = 0; i < p.getNumPrograms(); ++i)
+    // Every knob matrix the preset fills answers its knob: turned fully
+    // clockwise it audibly moves the sound of the demo (the take given, at
+    // the centre) in brightness or level. At the centre a knob changes
+    // nothing, so the other figures stand.
+    void everyFilledKnobMatrixMovesTheSound (const DemoTake& centre)
     {
-        SCOPED_TRACE (factoryPrograms[(size_t) i].name);
-        p.setCurrentProgram (i);
         const auto voice = p.copyEditVoice();
-        const auto demo = presetDemo (p.programs[(size_t) i].data);
-        const auto centre = renderDemo (p, demo, rate);
         const double centroid = spectralCentroidHz (averagePowerSpectrum (centre.audio), rate);
         const double level = rms (centre.audio);
-
-        const auto assigned = [] (const auto& slots) {
-            return std::any_of (slots.begin(), slots.end(), [] (const auto& s) { return s.dest != 0; });
-        };
         for (const auto& [knob, slots] : { std::pair { "formant", voice.formantKnob }, std::pair { "fm", voice.fmKnob } })
         {
-            if (! assigned (slots))
+            if (! fillsAKnobMatrix (slots))
                 continue;
-            ++filled;
             auto* parameter = p.apvts.getParameter (knob);
             const float before = parameter->getValue();
             parameter->setValueNotifyingHost (1.0f);
@@ -158,7 +186,72 @@ TEST (FactoryPresetsSound, EveryFilledKnobMatrixMovesTheSound)
                                                        << louder << " dB";
         }
     }
-    EXPECT_GT (filled, 50); // all but a handful of the 64 knobs do something
+
+    VORELProcessor p;
+    Demo demo;
+};
+
+TEST_P (FactoryPreset, SoundsRightInItsDemoChordsNotesTouchAndKnobs)
+{
+    const auto take = renderDemo (p, demo, rate, demoVelocity);
+    {
+        SCOPED_TRACE ("its demo");
+        demoIsCleanAndHeadroomed (take);
+    }
+    {
+        SCOPED_TRACE ("chords struck hard");
+        chordsStruckHardStayBelowTheLimiter();
+    }
+    {
+        SCOPED_TRACE ("single notes");
+        singleNotesKeepTheDemosLevel (integratedLoudness (take.audio, rate));
+    }
+    {
+        SCOPED_TRACE ("touch");
+        answersTouchAsItsKind();
+    }
+    {
+        SCOPED_TRACE ("knobs");
+        everyFilledKnobMatrixMovesTheSound (take);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Every, FactoryPreset, testing::ValuesIn (everyProgram()));
+
+// Stepping through the programs never jumps in level: every demo at
+// velocity 100 sounds within the window of every other.
+TEST (FactoryPresetsSound, EveryDemoIsAsLoudAsTheOthers)
+{
+    VORELProcessor p;
+    p.prepareToPlay (rate, demoBlock);
+    std::vector<double> loudness;
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        p.setCurrentProgram (i);
+        const auto take = renderDemo (p, presetDemo (p.programs[(size_t) i].data), rate, demoVelocity);
+        loudness.push_back (integratedLoudness (take.audio, rate));
+    }
+
+    const auto [quietest, loudest] = std::minmax_element (loudness.begin(), loudness.end());
+    EXPECT_LE (*loudest - *quietest, loudnessWindowDb)
+        << "quietest " << p.getProgramName ((int) (quietest - loudness.begin())) << " at " << *quietest
+        << " LUFS, loudest " << p.getProgramName ((int) (loudest - loudness.begin())) << " at " << *loudest << " LUFS";
+}
+
+// The knobs do something musical from the first note on nearly every
+// preset: all but a handful of the 64 knob matrices are filled (each preset
+// is heard to move its sound with every one it fills).
+TEST (FactoryPresetsSound, NearlyEveryKnobMatrixIsFilled)
+{
+    VORELProcessor p;
+    int filled = 0;
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        p.setCurrentProgram (i);
+        const auto voice = p.copyEditVoice();
+        filled += (fillsAKnobMatrix (voice.formantKnob) ? 1 : 0) + (fillsAKnobMatrix (voice.fmKnob) ? 1 : 0);
+    }
+    EXPECT_GT (filled, 50);
 }
 
 // Formant Scratch scrubs its sequence with the wheel; at rest the wheel holds

@@ -27,6 +27,13 @@ inline double limiterReductionDb (const juce::AudioBuffer<float>& audio)
     return juce::Decibels::gainToDecibels (in / out);
 }
 
+// The peak the output would have had without the limiter, in dBFS: what the
+// limiter took off is read back from what came out.
+inline double peakBeforeLimiterDb (const juce::AudioBuffer<float>& audio)
+{
+    return juce::Decibels::gainToDecibels ((double) peak (audio), -200.0) + limiterReductionDb (audio);
+}
+
 // A note starts cleanly when, in its first millisecond, it moves the output
 // no faster from one sample to the next than a smooth attack would: the step
 // is read from what the note changed (the take with it less the take

@@ -109,17 +109,31 @@ struct DemoCut
     int endSample = -1; // -1: until the tail has died away
 };
 
+// How a take starts: as in a freshly made instance, every oscillator, LFO and
+// noise generator in the same place every time; or as after a program change
+// in a session, the voices stopped and the effects cleared while all that
+// runs on (oscillator phases, LFOs, the effects' own LFOs) stays where the
+// last take left it.
+enum class TakeStart
+{
+    fresh,
+    afterProgramChange
+};
+
 // Plays the demo at one velocity, then lets it ring out until its tail has
 // fallen tailDepthDb below its loudest moment. Each item's notes are struck
 // just before the previous item's are released, so a mono part plays the
 // items legato; a note that both items hold is struck again and kept. The
-// processor is reset first and the controllers start at rest, so every take
-// of a demo starts alike. The processor must be prepared at sampleRate and
-// hold the preset to be heard.
+// controllers start at rest; started fresh, every take of a demo starts
+// alike. The processor must be prepared at sampleRate and hold the preset to
+// be heard.
 inline DemoTake renderDemo (VORELProcessor& p, const Demo& demo, double sampleRate, int velocity = demoVelocity,
-                            const DemoCut& cut = {})
+                            const DemoCut& cut = {}, TakeStart start = TakeStart::fresh)
 {
-    p.reset();
+    if (start == TakeStart::fresh)
+        p.reset();
+    else
+        p.pushUiEvent (VORELProcessor::UiEvent::reset, 0, 100);
     DemoTake take;
     juce::MidiBuffer events;
     events.addEvent (juce::MidiMessage::controllerEvent (1, 121, 0), 0);

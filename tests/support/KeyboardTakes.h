@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DemoMeasures.h"
 #include "DemoRender.h"
 #include "Loudness.h"
 #include "SpectrumMeasures.h"
@@ -9,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-// A preset away from its demo, as a musician meets it: a close chord struck
+// A preset away from its demo, as a musician meets it: chords struck hard
 // and held on any preset (headroom), single notes low, in the middle and high
 // on the keyboard (level across five octaves, and what a high note leaves
 // below the audio band), and the demo's first notes struck softly and hard
@@ -26,10 +27,33 @@ inline constexpr int ringMs = 200; // of the release, heard after the keys are l
 // over seconds (slow attacks, rising sequences, the reverb filling).
 inline constexpr int chordHeldMs = 3000;
 
-// C3 E3 G3 C4.
-inline Demo closeChord()
+// The chords struck as hard as MIDI goes, low, in the middle and high on the
+// keyboard: the loudest a preset gets under a player's hands, which must stay
+// below the output limiter.
+inline constexpr int chordVelocity = 127;
+inline constexpr std::array<int, 3> chordRoots { 36, 60, 84 }; // C2, C4, C6 with middle C as C4
+
+enum class ChordShape
 {
-    return { { { { 48, 52, 55, 60 }, chordHeldMs } }, {} };
+    close,  // root, third, fifth, octave: C E G C
+    seventh // root, third, fifth, seventh, octave: the dominant seventh a player reads from "C7", C E G Bb C
+};
+
+inline constexpr std::array<ChordShape, 2> chordShapes { ChordShape::close, ChordShape::seventh };
+
+inline Demo heldChord (ChordShape shape, int root)
+{
+    std::vector<int> notes { root, root + 4, root + 7 };
+    if (shape == ChordShape::seventh)
+        notes.push_back (root + 10);
+    notes.push_back (root + 12);
+    return { { { notes, chordHeldMs } }, {} };
+}
+
+inline juce::String chordName (ChordShape shape, int root)
+{
+    return juce::String (shape == ChordShape::close ? "close chord" : "seventh chord") + " on "
+           + juce::MidiMessage::getMidiNoteName (root, true, true, 4);
 }
 
 inline constexpr std::array<int, 3> keyboardNotes { 36, 60, 84 };
@@ -40,12 +64,41 @@ inline Demo singleNote (int note)
 }
 
 // The demo played and cut ringMs after its last release.
-inline DemoTake renderShort (VORELProcessor& p, const Demo& demo, double sampleRate, int velocity = demoVelocity)
+inline DemoTake renderShort (VORELProcessor& p, const Demo& demo, double sampleRate, int velocity = demoVelocity,
+                             TakeStart start = TakeStart::fresh)
 {
     int ms = ringMs;
     for (const auto& item : demo.items)
         ms += item.heldMs;
-    return renderDemo (p, demo, sampleRate, velocity, { -1, juce::roundToInt (ms * sampleRate / 1000.0) });
+    return renderDemo (p, demo, sampleRate, velocity, { -1, juce::roundToInt (ms * sampleRate / 1000.0) }, start);
+}
+
+// Every chord of chordShapes on every root of chordRoots, struck at
+// chordVelocity and held: its peak before the output limiter, and whether it
+// stayed finite. The chords follow one another as takes in a host do, each
+// after a program change: the first in step as in a fresh instance, every
+// later one on voices whose oscillators and LFOs run on from the chord
+// before. Where they stand when a chord is struck moves its peak by several
+// dB, and a session strikes chords from anywhere.
+struct ChordTake
+{
+    ChordShape shape;
+    int root;
+    double peakDb;
+    bool finite;
+};
+
+inline std::vector<ChordTake> hardChords (VORELProcessor& p, double sampleRate)
+{
+    std::vector<ChordTake> takes;
+    for (const auto shape : chordShapes)
+        for (const int root : chordRoots)
+        {
+            const auto take = renderShort (p, heldChord (shape, root), sampleRate, chordVelocity,
+                                           takes.empty() ? TakeStart::fresh : TakeStart::afterProgramChange);
+            takes.push_back ({ shape, root, peakBeforeLimiterDb (take.audio), allFinite (take.audio) });
+        }
+    return takes;
 }
 
 // Touch: the demo's first notes (a chord or one note, as the preset is

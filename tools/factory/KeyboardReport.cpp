@@ -19,9 +19,7 @@ KeyboardReport measureKeyboard (const juce::File& presetFile)
     processor.loadPresetData (presetFromJson (preset));
 
     KeyboardReport report;
-    const auto chord = renderShort (processor, closeChord(), renderRate);
-    report.chordPeakDb = juce::Decibels::gainToDecibels ((double) peak (chord.audio), -200.0);
-    report.chordLimiterDb = limiterReductionDb (chord.audio);
+    report.chords = hardChords (processor, renderRate);
     for (size_t k = 0; k < keyboardNotes.size(); ++k)
     {
         const auto note = renderShort (processor, singleNote (keyboardNotes[k]), renderRate);
@@ -36,9 +34,12 @@ KeyboardReport measureKeyboard (const juce::File& presetFile)
 juce::String keyboardLine (const KeyboardReport& report, double demoLufs)
 {
     juce::String line;
-    line << "close chord held " << vorel::test::chordHeldMs / 1000 << " s: peak "
-         << juce::String (report.chordPeakDb + report.chordLimiterDb, 2) << " dBFS before the limiter (limiter "
-         << juce::String (report.chordLimiterDb, 1) << " dB); single notes against the demo:";
+    line << "chords held " << vorel::test::chordHeldMs / 1000 << " s at velocity " << vorel::test::chordVelocity
+         << ", peaks before the limiter:";
+    for (const auto& chord : report.chords)
+        line << "\n      " << vorel::test::chordName (chord.shape, chord.root) << ": "
+             << (chord.finite ? juce::String (chord.peakDb, 2) + " dBFS" : juce::String ("not finite"));
+    line << "\n    single notes against the demo:";
     for (size_t k = 0; k < report.noteLufs.size(); ++k)
         line << " " << vorel::test::keyboardNotes[k] << " " << juce::String (report.noteLufs[k] - demoLufs, 1) << " dB";
     line << "; below 20 Hz at " << vorel::test::keyboardNotes.back() << ": " << juce::String (report.subsonicDb, 1)

@@ -21,8 +21,9 @@
 //                                                    its sequence's words on
 //                                                    the sequence's own note
 //   keyboard <preset.json>...                        the demo's loudness, the
-//                                                    close chord's peak and
-//                                                    single notes' levels
+//                                                    peaks of chords struck
+//                                                    hard and single notes'
+//                                                    levels
 
 namespace
 {
