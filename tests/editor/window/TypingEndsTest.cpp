@@ -1,5 +1,6 @@
 #include "editor/support/EditorUnderTest.h"
 #include "editor/support/WindowMouse.h"
+#include "editor/support/XDoTool.h"
 #include "editor/widgets/ParamKnob.h"
 #include "support/XDesktop.h"
 
@@ -39,9 +40,11 @@ juce::Point<float> backgroundOf (qx::fs::ui::Page& page)
 
 } // namespace
 
-TEST (TypingEnds, APressAnywhereElseConfirmsTheTypedValueAndEscapeStillCancels)
+// It needs the keyboard focus, which a window another test shows on the same
+// display would take: ctest runs it alone, with the other RealWindow tests.
+TEST (RealWindow, APressAnywhereElseConfirmsTheTypedValueAndEscapeStillCancels)
 {
-    SKIP_UNLESS_X_DESKTOP();
+    SKIP_UNLESS_REAL_POINTER();
     EditorUnderTest t;
     auto& e = t.e();
     t.showOnDesktop();
