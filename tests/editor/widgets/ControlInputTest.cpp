@@ -199,9 +199,12 @@ TEST (MenuPress, CtrlClickOpensWhatTheRightButtonOpens)
 // A mouse held still is only a player pausing before the drag; a finger or
 // a pen held still (a touch screen has no right button) opens the menu, and
 // the rest of that press is no drag.
-TEST (MenuPress, ALongPressOpensTheMenuForAPenButNotForAMouse)
+// The long press opens its menu from a timer: the framework closes a menu
+// once its process has lost the keyboard focus, which a window another test
+// shows on the display would take before the menu is seen.
+TEST (RealWindow, ALongPressOpensTheMenuForAPenButNotForAMouse)
 {
-    SKIP_UNLESS_X_DESKTOP();
+    SKIP_UNLESS_ALONE_ON_THE_DISPLAY();
     ControlRig rig;
     rig.host.addToDesktop (0);
     rig.host.setVisible (true);

@@ -1,6 +1,5 @@
 #include "editor/support/EditorUnderTest.h"
 #include "editor/support/WindowMouse.h"
-#include "editor/support/XDoTool.h"
 #include "editor/widgets/ParamKnob.h"
 #include "support/XDesktop.h"
 
@@ -40,11 +39,9 @@ juce::Point<float> backgroundOf (qx::fs::ui::Page& page)
 
 } // namespace
 
-// It needs the keyboard focus, which a window another test shows on the same
-// display would take: ctest runs it alone, with the other RealWindow tests.
 TEST (RealWindow, APressAnywhereElseConfirmsTheTypedValueAndEscapeStillCancels)
 {
-    SKIP_UNLESS_REAL_POINTER();
+    SKIP_UNLESS_ALONE_ON_THE_DISPLAY();
     EditorUnderTest t;
     auto& e = t.e();
     t.showOnDesktop();
