@@ -167,7 +167,11 @@ TEST (HostedInstrument, AllSoundOffFadesOutWithoutAStep)
     while (program < reference.getNumPrograms() && reference.programs[(size_t) program].name != "Uno Dos Tres")
         ++program;
     ASSERT_LT (program, plugin->getNumPrograms());
+    // Off the plug-in's message thread the change is carried out on a thread
+    // of its own, as late as a busy machine runs it; a state read finishes it.
     plugin->setCurrentProgram (program);
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
     render (*plugin, {});
     for (const char* id : { "rev_send", "var_send" })
         parameterById (*plugin, id)->setValueNotifyingHost (0.0f);
