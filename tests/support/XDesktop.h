@@ -22,10 +22,11 @@ bool prepareXDesktop();
     GTEST_SKIP() << "no X display: run under xvfb-run"
 
 // For a test that needs the display's keyboard focus to stay with its window
-// (a menu the framework closes when its process loses the focus, typing): a
-// window another test shows on the same display would take it, so ctest runs
-// these alone, with the RealWindow tests (VOREL_REAL_POINTER=1).
+// (a menu the framework closes when its process loses the focus, typing) or
+// moves the display's one pointer: a window another test shows on the same
+// display would take them, so ctest runs these alone, with the RealWindow
+// tests (VOREL_REAL_POINTER=1).
 #define SKIP_UNLESS_ALONE_ON_THE_DISPLAY()                                                                             \
     if (std::getenv ("VOREL_REAL_POINTER") == nullptr || std::string (std::getenv ("VOREL_REAL_POINTER")) != "1")     \
-        GTEST_SKIP() << "needs the display's keyboard focus: ctest runs it alone (RealWindow.*)";                      \
+        GTEST_SKIP() << "needs the display to itself: ctest runs it alone (RealWindow.*)";                           \
     SKIP_UNLESS_X_DESKTOP()

@@ -42,8 +42,6 @@ inline bool xdotoolInstalled()
 } // namespace vorel::test
 
 #define SKIP_UNLESS_REAL_POINTER()                                                                                     \
-    if (juce::SystemStats::getEnvironmentVariable ("VOREL_REAL_POINTER", {}) != "1")                                   \
-        GTEST_SKIP() << "moves the display's pointer: ctest runs it alone (RealWindow.*)";                            \
-    SKIP_UNLESS_X_DESKTOP();                                                                                           \
+    SKIP_UNLESS_ALONE_ON_THE_DISPLAY();                                                                                \
     if (! vorel::test::xdotoolInstalled())                                                                             \
     GTEST_SKIP() << "xdotool is not installed"
