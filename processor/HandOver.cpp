@@ -20,12 +20,12 @@ void VORELProcessor::commitVoiceEdit()
     notifyUi (onVoiceChanged);
 }
 
-void VORELProcessor::pushUiEvent (int type, int note, int velocity)
+void VORELProcessor::pushUiEvent (int type, int note, int velocity, int ticket)
 {
     // Every note-on in the ring keeps a slot free for its note-off: a note
     // that went in can always be ended. A full ring drops the event.
     const std::lock_guard<std::mutex> lock (uiPairLock);
-    const UiEvent event { type, note, velocity };
+    const UiEvent event { type, note, velocity, ticket };
     bool& owed = uiNoteOwed[(size_t) (note & 127)];
     switch (type)
     {

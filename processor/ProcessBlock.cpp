@@ -23,8 +23,10 @@ void VORELProcessor::reset()
     midiKeyDown.fill (false);
     wasBypassed = false;
     // Clicks made while nothing played would all sound at once in the first
-    // block: what waited from before goes.
+    // block: what waited from before goes, and so does MIDI held for a
+    // program still loading.
     uiEvents.discard();
+    programSwitch.dropHeld();
 }
 
 void VORELProcessor::releaseResources()
@@ -34,15 +36,31 @@ void VORELProcessor::releaseResources()
     lastBlockAt.store (0);
 }
 
+VORELProcessor::BlockStart VORELProcessor::startBlock() noexcept
+{
+    const auto asked = programRequests.newest();
+    const int landed = landedTicket.load (std::memory_order_acquire);
+    const auto program = programSwitch.begin (asked, landed);
+    return { program, uiEvents.waiting() };
+}
+
+void VORELProcessor::resetSound() noexcept
+{
+    synth.engine.reset();
+    synth.effects.reset();
+    uiKeyDown.fill (false);
+    midiKeyDown.fill (false);
+}
+
 void VORELProcessor::applyUiEvent (const UiEvent& event, const qx::fs::VoiceData& voice) noexcept
 {
     auto& engine = synth.engine;
     if (event.type == UiEvent::reset)
     {
-        engine.reset();
-        synth.effects.reset();
-        uiKeyDown.fill (false);
-        midiKeyDown.fill (false);
+        // The switch to a ready program made its load's reset already: made
+        // again, it would silence the notes that started since.
+        if (! programSwitch.alreadyReset (event.ticket))
+            resetSound();
         return;
     }
 
@@ -60,22 +78,21 @@ void VORELProcessor::applyUiEvent (const UiEvent& event, const qx::fs::VoiceData
     }
 }
 
-void VORELProcessor::drainUiEvents (const qx::fs::VoiceData& voice) noexcept
+void VORELProcessor::drainUiEvents (const qx::fs::VoiceData& voice, int count) noexcept
 {
-    uiEvents.drain ([this, &voice] (const UiEvent& event) { applyUiEvent (event, voice); });
+    uiEvents.drain ([this, &voice] (const UiEvent& event) { applyUiEvent (event, voice); }, count);
 }
 
-void VORELProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, const qx::fs::VoiceData& voice) noexcept
+void VORELProcessor::handleMidi (const juce::uint8* data, int size, const qx::fs::VoiceData& voice) noexcept
 {
-    const auto* data = event.data;
-    if (event.numBytes < 1)
+    if (size < 1)
         return;
     const int status = data[0] & 0xf0;
 
-    if (event.numBytes >= 3 && (status == 0x80 || status == 0x90))
+    if (size >= 3 && (status == 0x80 || status == 0x90))
         midiKeyDown[(size_t) (data[1] & 127)] = status == 0x90 && data[2] > 0;
 
-    if (event.numBytes >= 3 && status == 0xb0)
+    if (size >= 3 && status == 0xb0)
         if (auto* param = ccParams[(size_t) (data[1] & 127)])
         {
             // The part record was filled at the start of the block, so the
@@ -86,8 +103,8 @@ void VORELProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, co
 
     // System exclusive and other long messages mean nothing to the engine,
     // and a message object for them would copy their bytes to the heap.
-    if (event.numBytes <= 3)
-        synth.handleMidi (juce::MidiMessage (data, event.numBytes, 0.0), voice);
+    if (size <= 3)
+        synth.handleMidi (juce::MidiMessage (data, size, 0.0), voice);
 }
 
 void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -119,28 +136,57 @@ void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     if (! midi.isEmpty())
         midiActivity.store (true);
 
+    const auto start = startBlock();
+    const auto& slotVoice = voiceSlot.acquire();
+    const auto& slotFseq = fseqSlot.acquire();
+    // A program the host changed to plays from the change on, ready before
+    // its load has landed.
+    const auto* ready = programSwitch.playing();
+    const auto& voice = ready != nullptr ? ready->voice : slotVoice;
+    const qx::fs::FseqData* playing = ready != nullptr ? ready->sequence()
+                                                       : (slotFseq.frames.empty() ? nullptr : &slotFseq);
+
     std::array<float, qx::fs::numHostParams> values;
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = paramValues[i]->load (std::memory_order_relaxed);
+    if (ready != nullptr)
+        for (size_t i = 0; i < values.size(); ++i)
+            if (! std::isnan (ready->values[i]))
+                values[i] = ready->values[i];
     qx::fs::fillBlockParams (values.data(), soloMode.load(), synth.part, synth.fx);
     const float outputDb = values[(size_t) outputRow];
     synth.outputGain = outputDb > -100.0f ? std::pow (10.0f, outputDb / 20.0f) : 0.0f;
 
-    const auto& voice = voiceSlot.acquire();
-    const auto& fseq = fseqSlot.acquire();
-    drainUiEvents (voice);
+    const auto play = [this, &voice] (const juce::uint8* data, int size) { handleMidi (data, size, voice); };
+    if (start.program == ProgramSwitch::Start::switchNow)
+    {
+        // What was held for a program the host has left meanwhile came
+        // before this change: it plays, and the change silences it.
+        programSwitch.playHeld (play);
+        resetSound();
+    }
+    drainUiEvents (voice, start.uiEvents);
+    if (start.program == ProgramSwitch::Start::releaseHeld)
+        programSwitch.playHeld (play);
 
     auto& engine = synth.engine;
-    const qx::fs::FseqData* playing = fseq.frames.empty() ? nullptr : &fseq;
     float* outL = blockOutL.data();
     float* outR = blockOutR.data();
 
+    // While a program is read from its file, the MIDI that follows the
+    // change waits for it.
+    const auto take = [&] (const juce::MidiMessageMetadata& event) {
+        if (programSwitch.holding())
+            programSwitch.hold (event.data, event.numBytes);
+        else
+            play (event.data, event.numBytes);
+    };
     auto event = midi.begin();
     const auto end = midi.end();
     for (int pos = 0; pos < n;)
     {
         for (; event != end && (*event).samplePosition <= pos; ++event)
-            handleMidiEvent (*event, voice);
+            take (*event);
 
         const int segmentEnd = event == end ? n : std::clamp ((*event).samplePosition, pos + 1, n);
         engine.syncMonoMode (synth.part);
@@ -161,7 +207,7 @@ void VORELProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         pos = segmentEnd;
     }
     for (; event != end; ++event)
-        handleMidiEvent (*event, voice);
+        take (*event);
     midi.clear();
 
     float sum = 0.0f;
@@ -247,8 +293,15 @@ void VORELProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juc
     buffer.clear();
 
     // Editor events keep flowing while bypassed, so the ring never fills up
-    // with stale notes and resets that would all land at once on return.
-    drainUiEvents (voiceSlot.acquire());
+    // with stale notes and resets that would all land at once on return;
+    // program changes are followed, and what was held for one is dropped
+    // with the rest of the MIDI.
+    const auto start = startBlock();
+    if (start.program == ProgramSwitch::Start::switchNow)
+        resetSound();
+    programSwitch.playHeld ([] (const juce::uint8*, int) {});
+    const auto* ready = programSwitch.playing();
+    drainUiEvents (ready != nullptr ? ready->voice : voiceSlot.acquire(), start.uiEvents);
 
     if (! wasBypassed)
     {

@@ -179,6 +179,7 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
             if (! wasModified.isVoid())
                 modified = (bool) wasModified;
             installFseq (seq, libraryIndex >= 0 ? ref : juce::String());
+            noteLanded (ticket);
         }
     }
     markParamsSaved();

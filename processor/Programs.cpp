@@ -1,6 +1,7 @@
 #include "processor/VORELProcessor.h"
 
 #include "core/model/HostParams.h"
+#include "core/model/VoiceRanges.h"
 #include "core/preset/PresetFile.h"
 
 #include <algorithm>
@@ -58,11 +59,14 @@ int VORELProcessor::getNumPrograms()
 
 int VORELProcessor::getCurrentProgram()
 {
-    // A program asked for and not yet loaded is the current one: a VST3
-    // host's program parameter compares with it before it changes the
-    // program, and a second change back must not be taken for no change.
-    if (const auto asked = programRequests.newest();
-        asked && asked->ticket > dataTicket.load() && asked->index < listedPrograms.load())
+    // A program asked for is the current one until the number shown is that
+    // of its load (or of a later one): a VST3 host's program parameter
+    // compares with it before it changes the program, and a second change
+    // back must not be taken for no change. The request is looked at first:
+    // it is forgotten only once its load has shown its number.
+    const auto asked = programRequests.newest();
+    const auto shown = shownProgram.load();
+    if (asked && asked->ticket > (int) (shown >> 32) && asked->index < listedPrograms.load())
         return asked->index;
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
@@ -71,16 +75,18 @@ int VORELProcessor::getCurrentProgram()
     }
     // That comparison runs on the host's audio thread: there the answer
     // never waits for the lock, and while another thread holds it, it is
-    // the one last found.
+    // the one last found. The wrapper asks twice when it restores a state
+    // and changes the program when the answers differ: a number older than
+    // the request looked at would load that older program again.
     const juce::ScopedTryLock lock (messageDataLock);
-    return lock.isLocked() ? noteShownProgram() : shownProgram.load();
+    return lock.isLocked() ? noteShownProgram() : (int) (std::uint32_t) shown;
 }
 
 int VORELProcessor::noteShownProgram() noexcept
 {
     // The editor may set the number itself; never report one outside the list.
     const int shown = currentProgram >= 0 && currentProgram < (int) programs.size() ? currentProgram : 0;
-    shownProgram.store (shown);
+    shownProgram.store ((std::uint64_t) (std::uint32_t) dataTicket.load() << 32 | (std::uint32_t) shown);
     listedPrograms.store ((int) programs.size());
     return shown;
 }
@@ -92,7 +98,10 @@ void VORELProcessor::setCurrentProgram (int index)
     // The ticket is drawn now, so the last started of program changes and
     // restores wins however late this one is carried out.
     const ProgramRequests::Request request { drawLoadTicket(), index };
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // A host rendering offline waits for its blocks anyway, and its render
+    // must come out the same every time: there the program is loaded before
+    // the block that follows the change, whatever the thread.
+    if (juce::MessageManager::existsAndIsCurrentThread() || isNonRealtime())
         loadProgram (request.index, request.ticket, HostNews::withNextBlock);
     else
         programRequests.ask (request);
@@ -174,10 +183,9 @@ void VORELProcessor::loadPresetData (const qx::fs::Preset& preset)
     applyPreset (preset, -1, drawLoadTicket(), HostNews::asEdits);
 }
 
-void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, int ticket, HostNews news,
-                                  const juce::String& programFile)
+VORELProcessor::PresetSound VORELProcessor::soundOf (const qx::fs::Preset& preset) const
 {
-    const qx::fs::FseqData none;
+    static const qx::fs::FseqData none;
     const int libraryIndex = preset.fseq.isNotEmpty() ? libraryIndexOf (preset.fseq) : -1;
     const auto& seq = libraryIndex >= 0 ? fseqLibrary[(size_t) libraryIndex]
                                         : (preset.fseqData.frames.empty() ? none : preset.fseqData);
@@ -203,6 +211,47 @@ void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, int
                 const auto row = (size_t) qx::fs::hostParamIndex (id);
                 values[row] = normalisedValue (*tableParams[row], (float) frame);
             }
+    return { seq, ref, values };
+}
+
+std::vector<ReadyProgram> VORELProcessor::makeReadyPrograms()
+{
+    // The value the audio thread reads once a load has set a parameter, as
+    // applyParameterLoad sets it, so the switch to the ready program and the
+    // landing of its load sound the same. Nothing listens yet, and the
+    // parameter is put back.
+    const auto valueAsLoaded = [] (juce::RangedAudioParameter& param, float normalised) {
+        const float before = param.getValue();
+        param.setValue (normalised);
+        const float loaded = param.convertFrom0to1 (param.getValue());
+        param.setValue (before);
+        return loaded;
+    };
+
+    std::vector<ReadyProgram> ready;
+    for (const auto& entry : programs)
+    {
+        if (! entry.factory)
+            break;
+        const auto preset = qx::fs::presetFromJson (entry.data);
+        const auto sound = soundOf (preset);
+        auto& program = ready.emplace_back();
+        program.voice = qx::fs::withOperandsInRange (preset.voice);
+        if (sound.ref.isNotEmpty())
+            program.librarySequence = &sound.seq;
+        else
+            program.ownSequence = sound.seq;
+        for (size_t i = 0; i < sound.values.size(); ++i)
+            program.values[i] = std::isnan (sound.values[i]) ? sound.values[i]
+                                                             : valueAsLoaded (*tableParams[i], sound.values[i]);
+    }
+    return ready;
+}
+
+void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, int ticket, HostNews news,
+                                  const juce::String& programFile)
+{
+    const auto [seq, ref, values] = soundOf (preset);
     applyParameterLoad (values, ticket, news);
 
     // The program, the sequence, the name and the voice change together, so
@@ -222,7 +271,8 @@ void VORELProcessor::applyPreset (const qx::fs::Preset& preset, int program, int
             editVoice = preset.voice;
             publishVoice();
             ++voiceLoads;
-            pushUiEvent (UiEvent::reset, 0, 100);
+            pushUiEvent (UiEvent::reset, 0, 100, ticket);
+            noteLanded (ticket);
         }
     }
     markParamsSaved();

@@ -33,14 +33,24 @@ public:
         return true;
     }
 
-    // Consumer side, one thread only: hands every waiting event to apply, in
-    // the order pushed, then frees their slots. Returns how many there were.
-    template <typename Apply>
-    int drain (Apply&& apply) noexcept
+    // Consumer side: how many events wait now. What a producer did before it
+    // pushed one of them is seen by the consumer from here on.
+    int waiting() const noexcept
     {
         const int w = writeIndex.load (std::memory_order_acquire);
         const int r = readIndex.load (std::memory_order_relaxed);
-        const int n = (w - r + Capacity) % Capacity;
+        return (w - r + Capacity) % Capacity;
+    }
+
+    // Consumer side, one thread only: hands the waiting events (at most the
+    // first most of them) to apply, in the order pushed, then frees their
+    // slots. Returns how many there were.
+    template <typename Apply>
+    int drain (Apply&& apply, int most = Capacity) noexcept
+    {
+        const int w = writeIndex.load (std::memory_order_acquire);
+        const int r = readIndex.load (std::memory_order_relaxed);
+        const int n = std::min ((w - r + Capacity) % Capacity, std::max (most, 0));
         for (int i = 0; i < n; ++i)
             apply (static_cast<const Event&> (events[(size_t) ((r + i) % Capacity)]));
         readIndex.store ((r + n) % Capacity, std::memory_order_release);

@@ -31,6 +31,7 @@ VORELProcessor::VORELProcessor()
     fseqLibrary = readFactorySequences (resources);
     programs = readFactoryPresets (resources);
     rescanUserPresets();
+    programSwitch.setReadyPrograms (makeReadyPrograms());
 
     if (programs.empty())
     {

@@ -7,6 +7,7 @@
 #include "core/model/VoiceData.h"
 #include "processor/MsClock.h"
 #include "processor/ProgramRequests.h"
+#include "processor/ProgramSwitch.h"
 #include "processor/TripleSlot.h"
 #include "processor/UiEventRing.h"
 #include "processor/WorkerThread.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -47,7 +49,9 @@ struct ImportScan;
 // the voice and the sequence through the triple slots and notes through the
 // UI event ring. A host may change the program on its audio thread too: a
 // program change off the message thread is only noted there and carried out
-// on a thread of its own (ProgramRequests).
+// on a thread of its own (ProgramRequests), while the audio thread plays the
+// new program from the change on (ProgramSwitch). Offline, where a render
+// must come out the same every time, the change is carried out at once.
 class VORELProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
@@ -75,6 +79,7 @@ public:
         int type = 0;      // any other value is drained and ignored
         int note = 0;      // only the low seven bits count
         int velocity = 100;
+        int ticket = 0;    // a load's reset: the load's ticket; 0 for any other
     };
 
     static constexpr int uiEventCapacity = 256;
@@ -116,7 +121,7 @@ public:
     // A note-on goes in only while its note-off will still find room, so a
     // full ring never keeps a note sounding; a note-off whose note-on never
     // went in is dropped with it.
-    void pushUiEvent (int type, int note, int velocity);
+    void pushUiEvent (int type, int note, int velocity, int ticket = 0);
     void notifyUi (std::function<void()>& callback);
     // Whether audio runs: a block came within audioRestMs and the device has
     // not stopped since. Otherwise nothing plays, whatever the values the
@@ -388,6 +393,27 @@ private:
     ParameterLoad newestParameterLoad {}; // parameterLoadLock
     std::atomic<bool> parametersToAnnounce { false };
 
+    // The ticket of the newest load or restore whose voice, sequence and
+    // reset have been handed to the audio thread: stored after them.
+    std::atomic<int> landedTicket { 0 };
+    // Under messageDataLock, after a load took its data turn and handed over
+    // its voice, sequence and reset.
+    void noteLanded (int ticket) noexcept { landedTicket.store (ticket, std::memory_order_release); }
+
+    // What a preset sets besides its voice: its sequence (the library's, or
+    // its own; ref names the library's) and the part parameters.
+    struct PresetSound
+    {
+        const qx::fs::FseqData& seq;
+        juce::String ref;
+        ParameterLoad values;
+    };
+    PresetSound soundOf (const qx::fs::Preset& preset) const;
+    // The factory programs as the audio thread plays them; the constructor
+    // makes them once, before any block.
+    std::vector<ReadyProgram> makeReadyPrograms();
+    ProgramSwitch programSwitch; // audio thread
+
     // The current part parameters become the ones a later move is measured
     // from; takes messageDataLock.
     void markParamsSaved();
@@ -396,9 +422,22 @@ private:
     bool paramsMoved() const;
 
     // Audio thread.
+    // What a block starts from (ProgramSwitch), and how many UI events it
+    // takes. Read in this order: the program change waiting, the newest load
+    // landed, the events; and only then the slots and the parameters, so a
+    // load whose reset is among the events is in the voice, the sequence
+    // and the values the block reads.
+    struct BlockStart
+    {
+        ProgramSwitch::Start program;
+        int uiEvents;
+    };
+    BlockStart startBlock() noexcept;
+    // Everything sounding stops at once, as a load's reset makes it.
+    void resetSound() noexcept;
     void applyUiEvent (const UiEvent& event, const qx::fs::VoiceData& voice) noexcept;
-    void drainUiEvents (const qx::fs::VoiceData& voice) noexcept;
-    void handleMidiEvent (const juce::MidiMessageMetadata& event, const qx::fs::VoiceData& voice) noexcept;
+    void drainUiEvents (const qx::fs::VoiceData& voice, int count) noexcept;
+    void handleMidi (const juce::uint8* data, int size, const qx::fs::VoiceData& voice) noexcept;
     void publishMeters (int numSamples) noexcept;
 
     // The parameter objects in table order, and per controller number the
@@ -408,9 +447,12 @@ private:
     std::array<juce::RangedAudioParameter*, 128> ccParams {};
     int outputRow = -1;
 
-    // The program getCurrentProgram last found and the length of the list
-    // then, for an answer that may not wait for messageDataLock.
-    std::atomic<int> shownProgram { 0 };
+    // The program getCurrentProgram last found, with the ticket of the load
+    // or restore that had set the message-thread data then (ticket << 32 |
+    // number, in one word: a program asked for counts as current until the
+    // number shown is that of its load or a later one), and the length of
+    // the list then, for an answer that may not wait for messageDataLock.
+    std::atomic<std::uint64_t> shownProgram { 0 };
     std::atomic<int> listedPrograms { 0 };
     // One program change from ProgramRequests at a time; never taken with
     // messageDataLock held.

@@ -205,6 +205,41 @@ TEST (ProgramChange, OnAHostThreadTheLastStartedOfChangesAndRestoresWins)
         }
 }
 
+// A host picks a program on a thread of its own and then restores a state
+// that is refused; the VST3 wrapper then reads the current program twice
+// and, when the answers differ, changes to the first. From the asking on,
+// every answer is the program asked for, however the load on the program
+// thread falls between them: an older number would load that program again.
+TEST (ProgramChange, TheProgramAskedForIsCurrentFromTheAskingOn)
+{
+    VORELProcessor p;
+    const char damaged[] = "VC2!\x10\x00\x00\x00<VOREL";
+    for (int round = 0; round < 200; ++round)
+    {
+        const int program = round % 2 == 0 ? 6 : 9;
+        const auto name = p.getProgramName (program);
+        std::vector<int> answers;
+        answers.reserve (1 << 16);
+        std::thread ([&] {
+            p.setCurrentProgram (program);
+            p.setStateInformation (damaged, (int) sizeof (damaged));
+            // As the wrapper's restore of its program parameter does.
+            if (const int first = p.getCurrentProgram(); first != p.getCurrentProgram())
+                p.setCurrentProgram (first);
+            // Until the load has landed, and a while after.
+            for (int after = 0; after < 64 && answers.size() < answers.capacity();)
+            {
+                answers.push_back (p.getCurrentProgram());
+                after += p.getPresetName() == name ? 1 : 0;
+            }
+        }).join();
+        SCOPED_TRACE ("round " + std::to_string (round));
+        for (const int answer : answers)
+            ASSERT_EQ (answer, program);
+        ASSERT_TRUE (eventually ([&] { return ! p.getPresetName().isEmpty() && p.getPresetName() == name; }));
+    }
+}
+
 // An instance closed right after a host thread asked for programs: a change
 // not begun is dropped, one under way ends first, and nothing they would
 // have announced reaches the gone instance.

@@ -10,10 +10,19 @@
 #   own-program-change  ... then a program change Ardour does not note as its
 #                       preset (as VOREL's own list makes one) and more edits
 #   two-instances       two tracks, each with its own program and edits
-#   region-program-change  a program picked from the list and saved; then a
-#                       MIDI program change at the start of the region (to
-#                       program 20), played (it reaches VOREL on Ardour's
-#                       audio thread), then edits
+#   region-program-change  a program other than 0 picked from the list and
+#                       saved, beside a track at program 0 with the same
+#                       notes; then a MIDI program change on the tick of the
+#                       region's first note. Ardour 7.3 hands every MIDI
+#                       program change to a VST3 plug-in as program 0 (it
+#                       reads the byte after the two-byte message as the
+#                       number), so it asks for 20 and program 0 is expected.
+#                       The session bounced twice, each time reopened as
+#                       saved: the bounces must be the same samples, and the
+#                       note on the change must sound as program 0's does,
+#                       from the same sample on. Then the region is played
+#                       (the change reaches VOREL on Ardour's audio thread):
+#                       VOREL must hold program 0's values; then edits
 # Usage: reload.sh VOREL.vst3 WORK_DIR        Exit 77 when Ardour is missing.
 set -u
 bundle=$(cd "${1:?usage: reload.sh VOREL.vst3 WORK_DIR}" && pwd)
@@ -41,6 +50,8 @@ make_session() {
     fi
     DIR=$dir SCENARIO=$scenario PHASE=make timeout 300 ardour7-lua "$scripts/save.lua" >"$log" 2>&1 \
         && python3 "$scripts/add_program_change.py" "$(head -n 1 "$dir/region.path")" 20 >>"$log" 2>&1 \
+        && DIR=$dir SCENARIO=$scenario PHASE=bounce BOUNCE="Keys=bounce-a;Ref=program-0" timeout 300 ardour7-lua "$scripts/save.lua" >>"$log" 2>&1 \
+        && DIR=$dir SCENARIO=$scenario PHASE=bounce BOUNCE="Keys=bounce-b" timeout 300 ardour7-lua "$scripts/save.lua" >>"$log" 2>&1 \
         && DIR=$dir SCENARIO=$scenario PHASE=play timeout 300 ardour7-lua "$scripts/save.lua" >>"$log" 2>&1
 }
 
@@ -60,11 +71,15 @@ for scenario in ${SCENARIOS:-preset-list picked-after-save own-program-change re
     if [ "$scenario" = region-program-change ]; then
         played=$(grep -h '^PLAYED' "$work/$scenario-save.log")
         echo "$scenario: ${played#PLAYED }"
-        [ "${played##* moved }" != "0 values" ] && [ -n "$played" ] || { echo "$scenario: the played program change changed nothing"; bad=1; }
+        [[ "$played" =~ moved\ [1-9][0-9]*\ values,\ and\ 0\ differ ]] || { echo "$scenario: the played program change did not give program 0"; bad=1; }
+        same=$(python3 "$scripts/renders.py" same "$dir/bounce-a.files" "$dir/bounce-b.files") || bad=1
+        echo "$scenario: two bounces: $same"
+        like=$(python3 "$scripts/renders.py" like "$dir/bounce-a.files" "$dir/program-0.files") || bad=1
+        echo "$scenario: the note on the change $like of program 0's"
     fi
     [ "$(grep -h '^RESULT' "$work/$scenario-check.log")" = "RESULT 0 differ" ] || { echo "$scenario: parameters lost on reopening"; bad=1; }
     if [ $render = 1 ]; then
-        if level=$(python3 "$scripts/rms_db.py" "$dir/saved.files" "$dir/reopened.files"); then
+        if level=$(python3 "$scripts/renders.py" level "$dir/saved.files" "$dir/reopened.files"); then
             echo "$scenario: the reopened session renders $level dB from the saved one"
             python3 -c "import sys; sys.exit(0 if abs(float('$level')) <= 0.1 else 1)" || bad=1
         else
