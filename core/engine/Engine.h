@@ -30,6 +30,12 @@ struct Engine
     std::array<float, 16> liveLevel {}; // per operator, the loudest gain among sounding voices
     float sampleRate = 48000.0f;
     std::array<Voice, kMaxVoices> voices {};
+    // Voices that were fading out after All Sound Off when a new note took
+    // their place: each finishes its fade here, beside that note, and then
+    // ends. They belong to no key and take no part in allocation. One panic
+    // fades at most kMaxVoices voices, so they always find room; only a
+    // second panic within the fade can push out the one nearest its end.
+    std::array<Voice, kMaxVoices> tails {};
     std::array<int, kMaxStackedNotes> noteStack {}; // held notes in the order pressed
     int noteCount = 0;
     bool sustain = false;
@@ -63,7 +69,8 @@ struct Engine
     void allNotesOff() noexcept;
     // Every voice fades out within kSoundOffSeconds and ends; the held notes
     // and the sustained ones are forgotten. A note played meanwhile takes a
-    // fading voice only when no voice is free, and starts it from silence.
+    // fading voice only when no voice is free; the fade then goes on in the
+    // tails and the note starts from silence.
     void allSoundOff() noexcept;
     // Every voice stops at once (power off, a preset load, prepare).
     void reset() noexcept;
@@ -167,6 +174,14 @@ private:
     void renderSamples (Voice& v, const CallContext& cc, float* out, int len) noexcept;
     void renderOperators (Voice& v, const CallContext& cc, float* out, int len) noexcept;
     void removeFromStack (int note) noexcept;
+    // Voice i of the render order: the voices, then the tails.
+    Voice& slot (int i) noexcept { return i < kMaxVoices ? voices[(size_t) i] : tails[(size_t) (i - kMaxVoices)]; }
+    static constexpr int kSlots = 2 * kMaxVoices;
+    // Moves a fading voice's sound to the tails, so whatever takes the voice
+    // next cuts nothing; the voice is left inactive. Others are untouched.
+    void keepFading (Voice& v) noexcept;
+    // Switches a voice off at once, except that a fading one finishes its fade.
+    void switchOff (Voice& v) noexcept;
     static float portamentoRate (int portaTime) noexcept;
 };
 

@@ -29,7 +29,7 @@ void Engine::renderGroup (const int* members, int count, const Output& out) noex
     if (count <= 1)
     {
         for (int l = 0; l < count; ++l)
-            renderVoice (voices[(size_t) members[l]], out);
+            renderVoice (slot (members[l]), out);
         return;
     }
 
@@ -46,7 +46,7 @@ void Engine::renderGroup (const int* members, int count, const Output& out) noex
         bool anySounding = false;
         for (int l = 0; l < count; ++l)
         {
-            Voice& v = voices[(size_t) members[l]];
+            Voice& v = slot (members[l]);
             // A voice that ends in this block still renders it.
             group.sounding[l] = mask (v.active);
             if (! v.active)
@@ -188,7 +188,7 @@ void Engine::loadGroup (const int* members, int count, const Output& out) noexce
         // and never written back, and nothing they compute can reach memory.
         if (l >= count)
             continue;
-        const Voice& v = voices[(size_t) members[l]];
+        const Voice& v = slot (members[l]);
         group.fadePos[l] = v.fadePos;
         group.fadeStep[l] = v.fadeStep;
         group.anyFading = group.anyFading || v.fading();
@@ -242,7 +242,7 @@ void Engine::storeGroup (const int* members, int count) noexcept
 {
     for (int l = 0; l < count; ++l)
     {
-        Voice& v = voices[(size_t) members[l]];
+        Voice& v = slot (members[l]);
         v.silentVoiced = 0;
         v.silentUnvoiced = 0;
         for (size_t k = 0; k < 8; ++k)

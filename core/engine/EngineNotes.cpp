@@ -69,7 +69,7 @@ void Engine::noteOn (int note, int vel, const VoiceData& voice, const PartParams
         Voice& v0 = voices[0];
         const bool legato = v0.active && v0.gate && noteCount >= 2;
         for (size_t i = 1; i < voices.size(); ++i)
-            voices[i].active = false;
+            switchOff (voices[i]);
         startVoice (v0, note, legato ? v0.velocity : v, voice, part, legato);
         return;
     }
@@ -89,7 +89,8 @@ void Engine::noteOn (int note, int vel, const VoiceData& voice, const PartParams
             chosen = &voices[(size_t) i];
 
     // Then the fading voice nearest its end: a note played right after a
-    // panic must sound, and what it cuts short is already almost silent.
+    // panic must sound, and the fade goes on beside it (startVoice hands it
+    // to the tails).
     if (chosen == nullptr)
     {
         for (int i = 0; i < limit; ++i)
@@ -124,7 +125,7 @@ void Engine::noteOn (int note, int vel, const VoiceData& voice, const PartParams
 
     if (stealing)
         for (size_t i = (size_t) limit; i < voices.size(); ++i)
-            voices[i].active = false;
+            switchOff (voices[i]);
 
     startVoice (*chosen, note, v, voice, part, false);
 }
@@ -209,6 +210,25 @@ void Engine::allSoundOff() noexcept
     noteCount = 0;
 }
 
+void Engine::keepFading (Voice& v) noexcept
+{
+    if (! (v.active && v.fading()))
+        return;
+    Voice* room = std::find_if (tails.begin(), tails.end(), [] (const Voice& t) { return ! t.active; });
+    if (room == tails.end())
+        room = std::max_element (tails.begin(), tails.end(), [] (const Voice& a, const Voice& b) { return a.fadePos < b.fadePos; });
+    // With no room, the quieter of the two is cut.
+    if (! room->active || room->fadePos >= v.fadePos)
+        *room = v;
+    v.active = false;
+}
+
+void Engine::switchOff (Voice& v) noexcept
+{
+    keepFading (v);
+    v.active = false;
+}
+
 void Engine::reset() noexcept
 {
     for (auto& v : voices)
@@ -220,6 +240,8 @@ void Engine::reset() noexcept
         v.fadePos = 0.0f;
         v.fadeStep = 0.0f;
     }
+    for (auto& t : tails)
+        t.active = false;
     noteCount = 0;
     sustain = false;
 }

@@ -72,9 +72,9 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
     const int width = lanesOf (simd);
     int members[kMaxLanes];
     int count = 0;
-    for (int i = 0; i < kMaxVoices; ++i)
+    for (int i = 0; i < kSlots; ++i)
     {
-        if (! voices[(size_t) i].active)
+        if (! slot (i).active)
             continue;
         members[count++] = i;
         if (count == width)
@@ -87,8 +87,8 @@ void Engine::process (float* left, float* right, int n, const VoiceData& voice, 
         renderGroup (members, count, out);
 
     liveLevel = {};
-    for (const auto& v : voices)
-        if (v.active)
+    for (int i = 0; i < kSlots; ++i)
+        if (const Voice& v = slot (i); v.active)
             for (size_t k = 0; k < liveLevel.size(); ++k)
                 liveLevel[k] = std::max (liveLevel[k], v.gain[k]);
 

@@ -37,8 +37,11 @@ namespace
 
 void Engine::startVoice (Voice& v, int note, float vel, const VoiceData& voice, const PartParams& part, bool legato) noexcept
 {
-    // A voice fading out after All Sound Off was silenced: it starts afresh.
-    const bool wasActive = v.active && ! v.fading();
+    // A voice fading out after All Sound Off was silenced: its fade goes on
+    // in the tails and the note starts here afresh.
+    keepFading (v);
+    const bool wasActive = v.active;
+    // A voice whose fade ended still holds it.
     v.fadePos = 0.0f;
     v.fadeStep = 0.0f;
 

@@ -31,6 +31,8 @@ void Synth::restart() noexcept
 {
     for (auto& v : engine.voices)
         v = Voice {};
+    for (auto& t : engine.tails)
+        t = Voice {};
     engine.liveLevel = {};
     engine.noteStack = {};
     engine.noteCount = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 // All Sound Off sent to every factory preset in the middle of its first
 // chord or note, as a host's panic button sends it: every voice has gone
@@ -148,6 +149,143 @@ TEST (AllSoundOff, EveryFactoryPresetFadesOutWithoutAStepOrABurst)
         if (p.apvts.getRawParameterValue ("rev_send")->load() > 0.0f)
         {
             EXPECT_GT (rms (take.audio, afterEnd - juce::roundToInt (0.02 * rate), afterEnd), 1.0e-5) << "the reverb rings on";
+        }
+    }
+}
+
+namespace
+{
+using qx::fs::SimdLevel;
+
+std::vector<SimdLevel> everyLevel()
+{
+    std::vector<SimdLevel> levels { SimdLevel::scalar, SimdLevel::sse2 };
+    if (__builtin_cpu_supports ("avx2"))
+        levels.push_back (SimdLevel::avx2);
+    return levels;
+}
+
+const char* levelName (SimdLevel level)
+{
+    return level == SimdLevel::avx2 ? "AVX2" : level == SimdLevel::sse2 ? "SSE2" : "scalar";
+}
+
+int programNamed (const VORELProcessor& p, const juce::String& name)
+{
+    for (size_t i = 0; i < p.programs.size(); ++i)
+        if (p.programs[i].name == name)
+            return (int) i;
+    return -1;
+}
+
+// The program loaded, on a given render path and voice limit (0 keeps the
+// program's), from a fresh start.
+void start (VORELProcessor& p, int program, SimdLevel level, int voices)
+{
+    p.setCurrentProgram (program);
+    p.reset();
+    p.synth.engine.simd = level;
+    if (voices > 0)
+    {
+        auto* limit = p.apvts.getParameter ("voices");
+        limit->setValueNotifyingHost (limit->convertTo0to1 ((float) voices));
+    }
+}
+
+// Plays blocks of `block` samples up to `total`; `events` adds each block's
+// MIDI. A block is cut at `splitAt` to call `atSplit` there.
+template <typename Events>
+juce::AudioBuffer<float> play (VORELProcessor& p, int total, Events events, int splitAt = -1,
+                               const std::function<void()>& atSplit = {})
+{
+    juce::AudioBuffer<float> audio (2, total);
+    for (int done = 0; done < total;)
+    {
+        int n = std::min (block, total - done);
+        if (splitAt > done && splitAt < done + n)
+            n = splitAt - done;
+        if (done == splitAt)
+            atSplit();
+        juce::AudioBuffer<float> buffer (2, n);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        events (midi, done, n);
+        p.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            audio.copyFrom (ch, done, buffer, ch, 0, n);
+        done += n;
+    }
+    return audio;
+}
+
+void addNotes (juce::MidiBuffer& midi, const std::vector<int>& notes, int at, int done, int n)
+{
+    if (at >= done && at < done + n)
+        for (int note : notes)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), at - done);
+}
+} // namespace
+
+// A note played half a millisecond into the fade, when it has to take a
+// fading voice (always in a mono part; in a poly part whose every voice
+// fades), lets that fade finish beside it: the output makes no step larger
+// than the held sound's own or the new notes' own start (the same notes
+// started from silence on the voices they take, the engine and effects
+// cleared there). Restarting the fading voice from silence cut the fade: a
+// step of 0.12 on Odd Sub Bass, 0.04 on Formant Organ.
+TEST (AllSoundOff, ANoteDuringTheFadeLetsTheFadeFinish)
+{
+    struct Case
+    {
+        const char* program;
+        std::vector<int> held, next;
+        int voices; // the part's limit, 0: the program's
+    };
+    const Case cases[] = {
+        { "Odd Sub Bass", { 36 }, { 39 }, 0 },                          // mono
+        { "Formant Organ", { 48, 55, 60, 64 }, { 50, 57, 62, 65 }, 4 }, // poly, every voice fading
+    };
+
+    VORELProcessor p;
+    p.prepareToPlay (rate, block);
+    const int panicAt = (juce::roundToInt (heldSeconds * rate) / block) * block + block / 2 + 37;
+    const int noteAt = panicAt + juce::roundToInt (0.0005 * rate);
+    const int afterEnd = panicAt + juce::roundToInt (afterSeconds * rate);
+    const int steadyFrom = juce::roundToInt (attackSeconds * rate);
+    for (const auto& c : cases)
+    {
+        const int program = programNamed (p, c.program);
+        ASSERT_GE (program, 0) << c.program;
+        for (auto level : everyLevel())
+        {
+            SCOPED_TRACE (juce::String (c.program) + ", " + levelName (level));
+            const auto render = [&] (bool panic, bool clearFirst)
+            {
+                start (p, program, level, c.voices);
+                return play (
+                    p, afterEnd,
+                    [&] (juce::MidiBuffer& m, int done, int n)
+                    {
+                        addNotes (m, c.held, 0, done, n);
+                        if (panic && panicAt >= done && panicAt < done + n)
+                            m.addEvent (juce::MidiMessage::controllerEvent (1, 120, 0), panicAt - done);
+                        addNotes (m, c.next, noteAt, done, n);
+                    },
+                    clearFirst ? noteAt : -1,
+                    [&]
+                    {
+                        p.synth.engine.reset();
+                        p.synth.effects.reset();
+                    });
+            };
+            const auto take = render (true, false);
+            const auto fromSilence = render (false, true);
+
+            ASSERT_GT (rms (take, steadyFrom, panicAt), 1.0e-3) << "the held notes sound";
+            const float ownHeld = largestStep (take, steadyFrom, panicAt);
+            const float ownStart = largestStep (fromSilence, noteAt, afterEnd);
+            const float after = largestStep (take, panicAt - 1, afterEnd);
+            EXPECT_LE (after, std::max (ownHeld, ownStart)) << "held " << ownHeld << ", the new notes' start " << ownStart;
         }
     }
 }

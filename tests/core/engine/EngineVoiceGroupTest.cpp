@@ -37,8 +37,9 @@ void appendState (std::vector<std::uint32_t>& bits, const qx::fs::Engine& engine
 {
     for (float x : engine.liveLevel)
         append (bits, x);
-    for (const auto& v : engine.voices)
+    for (int i = 0; i < 2 * qx::fs::kMaxVoices; ++i)
     {
+        const auto& v = i < qx::fs::kMaxVoices ? engine.voices[(size_t) i] : engine.tails[(size_t) (i - qx::fs::kMaxVoices)];
         bits.push_back (v.active ? 1u : 0u);
         for (size_t k = 0; k < 16; ++k)
         {
@@ -248,6 +249,30 @@ TEST (EngineVoiceGroups, SoundBitForBitAsEveryVoiceAlone)
               r.render (33);
               r.controller (120, 0);
               r.render (250); // the fades end within this call
+          } },
+        { "All Sound Off twice within the fade, each time followed by a note on every voice", [] (EngineRig& r)
+          {
+              r.voice.algorithm = 52;
+              r.voice.feedback = 3;
+              play (r, 32);
+              for (int round = 0; round < 2; ++round)
+              {
+                  r.controller (120, 0);
+                  r.render (41);
+                  for (int i = 0; i < 32; ++i)
+                      r.noteOn (33 + 2 * i, 50 + i);
+                  r.render (19);
+              }
+              r.render (300);
+          } },
+        { "mono: All Sound Off and a note in the middle of calls", [] (EngineRig& r)
+          {
+              r.part().mono = true;
+              play (r, 4);
+              r.controller (120, 0);
+              r.render (55);
+              r.noteOn (62, 90);
+              r.render (100);
           } },
         { "again after a restart and after a new prepare", [] (EngineRig& r)
           {
