@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Compares renders. Each render is named by a text file listing its
-channels' 32-bit float WAV files, one path a line.
+32-bit float WAV files, one path a line (a bounce writes one a channel, an
+export one for all).
   renders.py level A B  prints how many dB B's RMS level lies above A's
   renders.py same A B   prints whether A and B hold the same samples
   renders.py like A REF prints where A starts to sound against REF and the
@@ -16,6 +17,7 @@ from math import log10, sqrt
 
 
 def samples(path):
+    """The file's channels."""
     data = open(path, "rb").read()
     pos, fmt, body = 12, None, None
     while pos + 8 <= len(data):
@@ -27,18 +29,18 @@ def samples(path):
         pos += 8 + size + (size & 1)
     if fmt is None or body is None:
         sys.exit(1)
-    tag, bits = struct.unpack("<H", fmt[:2])[0], struct.unpack("<H", fmt[14:16])[0]
+    tag, count, bits = struct.unpack("<H", fmt[:2])[0], struct.unpack("<H", fmt[2:4])[0], struct.unpack("<H", fmt[14:16])[0]
     if tag == 0xFFFE:
         tag = struct.unpack("<H", fmt[24:26])[0]
     if tag != 3 or bits != 32:
         sys.exit(1)
     values = array("f")
-    values.frombytes(body[: len(body) // 4 * 4])
-    return values
+    values.frombytes(body[: len(body) // (4 * count) * 4 * count])
+    return [values[c::count] for c in range(count)]
 
 
 def channels(listing):
-    return [samples(path) for path in open(listing).read().split()]
+    return [c for path in open(listing).read().split() for c in samples(path)]
 
 
 def rms(listing):
