@@ -27,33 +27,66 @@ inline constexpr int ringMs = 200; // of the release, heard after the keys are l
 // over seconds (slow attacks, rising sequences, the reverb filling).
 inline constexpr int chordHeldMs = 3000;
 
-// The chords struck as hard as MIDI goes, low, in the middle and high on the
-// keyboard: the loudest a preset gets under a player's hands, which must stay
-// below the output limiter.
+// The chords struck as hard as MIDI goes: the loudest a preset gets under a
+// player's hands, which must stay below the output limiter.
 inline constexpr int chordVelocity = 127;
-inline constexpr std::array<int, 3> chordRoots { 36, 60, 84 }; // C2, C4, C6 with middle C as C4
 
 enum class ChordShape
 {
-    close,  // root, third, fifth, octave: C E G C
-    seventh // root, third, fifth, seventh, octave: the dominant seventh a player reads from "C7", C E G Bb C
+    close,   // root, third, fifth, octave: C E G C
+    seventh, // root, third, fifth, seventh, octave: the dominant seventh a player reads from "C7", C E G Bb C
+    // Six notes over three octaves with the root in all four, a chord spread
+    // low by both hands: the octaves' waves line up once every period of the
+    // lowest note, so their peaks add as a close chord's never do.
+    spread,    // root, octave, the fifth and the octave above, the third and the octave above that: C1 C2 G2 C3 E3 C4
+    openFifths // the same with the fifth doubled instead of the third: C1 C2 G2 C3 G3 C4
 };
 
-inline constexpr std::array<ChordShape, 2> chordShapes { ChordShape::close, ChordShape::seventh };
+inline std::vector<int> chordIntervals (ChordShape shape)
+{
+    switch (shape)
+    {
+        case ChordShape::close: return { 0, 4, 7, 12 };
+        case ChordShape::seventh: return { 0, 4, 7, 10, 12 };
+        case ChordShape::spread: return { 0, 12, 19, 24, 28, 36 };
+        case ChordShape::openFifths: return { 0, 12, 19, 24, 31, 36 };
+    }
+    return {};
+}
+
+// The close and seventh chords low, in the middle and high on the keyboard
+// (C2, C4, C6 with middle C as C4); the wide ones low (on C1, C2 and A1),
+// where a preset's bass boost adds to their octaves.
+struct StruckChord
+{
+    ChordShape shape;
+    int root;
+};
+
+inline constexpr std::array<StruckChord, 9> struckChords { {
+    { ChordShape::close, 36 },
+    { ChordShape::close, 60 },
+    { ChordShape::close, 84 },
+    { ChordShape::seventh, 36 },
+    { ChordShape::seventh, 60 },
+    { ChordShape::seventh, 84 },
+    { ChordShape::spread, 24 },
+    { ChordShape::spread, 36 },
+    { ChordShape::openFifths, 33 },
+} };
 
 inline Demo heldChord (ChordShape shape, int root)
 {
-    std::vector<int> notes { root, root + 4, root + 7 };
-    if (shape == ChordShape::seventh)
-        notes.push_back (root + 10);
-    notes.push_back (root + 12);
+    std::vector<int> notes;
+    for (const int interval : chordIntervals (shape))
+        notes.push_back (root + interval);
     return { { { notes, chordHeldMs } }, {} };
 }
 
 inline juce::String chordName (ChordShape shape, int root)
 {
-    return juce::String (shape == ChordShape::close ? "close chord" : "seventh chord") + " on "
-           + juce::MidiMessage::getMidiNoteName (root, true, true, 4);
+    const char* names[] = { "close chord", "seventh chord", "spread chord", "open-fifth chord" };
+    return juce::String (names[(size_t) shape]) + " on " + juce::MidiMessage::getMidiNoteName (root, true, true, 4);
 }
 
 inline constexpr std::array<int, 3> keyboardNotes { 36, 60, 84 };
@@ -73,13 +106,13 @@ inline DemoTake renderShort (VORELProcessor& p, const Demo& demo, double sampleR
     return renderDemo (p, demo, sampleRate, velocity, { -1, juce::roundToInt (ms * sampleRate / 1000.0) }, start);
 }
 
-// Every chord of chordShapes on every root of chordRoots, struck at
-// chordVelocity and held: its peak before the output limiter, and whether it
-// stayed finite. The chords follow one another as takes in a host do, each
-// after a program change: the first in step as in a fresh instance, every
-// later one on voices whose oscillators and LFOs run on from the chord
-// before. Where they stand when a chord is struck moves its peak by several
-// dB, and a session strikes chords from anywhere.
+// Every chord of struckChords, struck at chordVelocity and held: its peak
+// before the output limiter, and whether it stayed finite. The chords follow
+// one another as takes in a host do, each after a program change: the first
+// in step as in a fresh instance, every later one on voices whose
+// oscillators and LFOs run on from the chord before. Where they stand when a
+// chord is struck moves its peak by several dB, and a session strikes chords
+// from anywhere.
 struct ChordTake
 {
     ChordShape shape;
@@ -91,13 +124,12 @@ struct ChordTake
 inline std::vector<ChordTake> hardChords (VORELProcessor& p, double sampleRate)
 {
     std::vector<ChordTake> takes;
-    for (const auto shape : chordShapes)
-        for (const int root : chordRoots)
-        {
-            const auto take = renderShort (p, heldChord (shape, root), sampleRate, chordVelocity,
-                                           takes.empty() ? TakeStart::fresh : TakeStart::afterProgramChange);
-            takes.push_back ({ shape, root, peakBeforeLimiterDb (take.audio), allFinite (take.audio) });
-        }
+    for (const auto& chord : struckChords)
+    {
+        const auto take = renderShort (p, heldChord (chord.shape, chord.root), sampleRate, chordVelocity,
+                                       takes.empty() ? TakeStart::fresh : TakeStart::afterProgramChange);
+        takes.push_back ({ chord.shape, chord.root, peakBeforeLimiterDb (take.audio), allFinite (take.audio) });
+    }
     return takes;
 }
 
