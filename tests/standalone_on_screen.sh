@@ -40,14 +40,14 @@ done
 [ -n "$win" ] || { cat "$home/log"; fail "no VOREL window appeared"; }
 
 geometry() { xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'; }
-# The window's "x y width height" once seven reads a tenth of a second apart
+# The window's "x y width height" once six reads a tenth of a second apart
 # agree, however slowly the machine gets there.
 settled() {
     local now last="" same=0
     for _ in $(seq 1 300); do
         now=$(geometry)
         if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
-        [ $same -ge 6 ] && break
+        [ $same -ge 5 ] && break
         last=$now
         sleep 0.1
     done
@@ -81,12 +81,18 @@ drag() {
         || fail "$what: the point to grab, +$px+$py, is off the screen (the test's own steps are wrong)"
     local before="$x $y $w $h" offBefore
     offBefore=$(off)
+    # One move of the held pointer, and the button let go once the window
+    # has followed. The framework places a pointer event by where it has
+    # put the window, not where the X server had it when the event was
+    # made: events made while a move of the window's edge is under way would
+    # land off by that move, more the slower the machine.
     xdotool mousemove $px $py mousedown 1
-    for step in 1 2 3 4; do
-        sleep 0.1
-        xdotool mousemove $((px + (tx - px) * step / 4)) $((py + (ty - py) * step / 4))
-    done
-    sleep 0.2
+    sleep 0.1
+    xdotool mousemove $tx $ty
+    if [ "$expect" != hold ]; then
+        for _ in $(seq 1 600); do [ "$(geometry)" != "$before" ] && break; sleep 0.1; done
+    fi
+    settled >/dev/null
     xdotool mouseup 1
     read -r x y w h < <(settled)
     local now="${w}x${h} at +$x+$y"
