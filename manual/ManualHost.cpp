@@ -36,9 +36,13 @@ void ManualHost::open (juce::Component& parent, const Theme& theme)
     auto opened = makeEmbedded (theme);
     if (lastLanguage().isNotEmpty())
         opened->setLanguage (lastLanguage());
-    opened->onClose = [this, token = std::weak_ptr<bool> (alive)] {
-        juce::MessageManager::callAsync ([this, token] {
-            if (token.lock() != nullptr)
+    // The close waits for the viewer's own handler to return, and then closes
+    // that viewer only: one opened meanwhile (the Manual button closes and
+    // opens at once) stays open, even where it was made at the same address.
+    opened->onClose = [this, token = std::weak_ptr<bool> (alive),
+                       asking = juce::Component::SafePointer<ManualView> (opened.get())] {
+        juce::MessageManager::callAsync ([this, token, asking] {
+            if (token.lock() != nullptr && asking != nullptr && view.get() == asking.getComponent())
                 close();
         });
     };

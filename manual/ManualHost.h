@@ -10,7 +10,7 @@ namespace qx::manual
 // Shows the embedded manual over a parent component (the editor) and takes it
 // away again: at once when the owner asks, on the next turn of the message
 // loop when the viewer itself asks, so that it is never deleted from inside
-// its own click or key handler.
+// its own click or key handler; a viewer opened in the meantime stays.
 class ManualHost
 {
 public:

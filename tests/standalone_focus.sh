@@ -11,15 +11,7 @@ shot="$2"
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: skipped"; exit 77; }
 command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$home/log" 2>&1 &
-pid=$!
-quit() {
-    kill -INT "$pid" 2>/dev/null
-    for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-    kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-}
+source "$(dirname "$0")/standalone_app.sh"
 fail() {
     echo "$1"
     xwd -root -silent | /usr/bin/convert xwd:- "png:$shot" 2>/dev/null

@@ -51,7 +51,7 @@ PlayPage::PlayPage (VORELProcessor& processor)
     addAndMakeVisible (scope);
 
     presetList.setModel (this);
-    presetList.onKeySelect = [this] (int row) { loadRow (row); };
+    presetList.onKeySelect = [this] (int row, int direction) { loadRowOnward (row, direction); };
     presetList.setRowHeight (26);
     presetList.setOutlineThickness (0);
     presetList.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
@@ -220,12 +220,17 @@ void PlayPage::rebuild()
     programs = proc.copyPrograms();
     rows = filterPrograms (programs, category, search.getText());
     presetList.updateContent();
+    selectPlayingRow (true); // into view, wherever the change came from
+    presetList.repaint();
+}
+
+void PlayPage::selectPlayingRow (bool intoView)
+{
     const int row = rowOfProgram (rows, playingProgram());
     if (row >= 0)
-        presetList.selectRow (row, false, true); // and into view, wherever the change came from
+        presetList.selectRow (row, ! intoView, true);
     else
         presetList.deselectAllRows();
-    presetList.repaint();
 }
 
 void PlayPage::showCurrentProgram()
@@ -265,15 +270,33 @@ int PlayPage::playingProgram() const
 
 void PlayPage::step (int direction)
 {
-    const int row = steppedRow (rows, playingProgram(), direction);
-    if (row >= 0)
-        load (rows[(size_t) row]);
+    // A preset that will not load is passed over, up to the program that
+    // plays: the next one plays, and the status line names the one passed.
+    const auto listed = rows;
+    const int playing = playingProgram();
+    int from = playing;
+    for (size_t tries = 0; tries < listed.size(); ++tries)
+    {
+        const int row = steppedRow (listed, from, direction);
+        if (row < 0 || (tries > 0 && listed[(size_t) row] == playing) || load (listed[(size_t) row]))
+            return;
+        from = listed[(size_t) row];
+    }
 }
 
-void PlayPage::load (int program)
+bool PlayPage::load (int program)
 {
-    // The processor's own program change: it ignores a number outside its list.
+    // The processor's own program change: it ignores a number outside its
+    // list, and a preset file it cannot read leaves the program before
+    // playing, with a status message that says why. The row clicked or
+    // keyed to then gives the highlight back to the row of what plays,
+    // without scrolling away from where the user is.
+    const auto loadsBefore = proc.voiceLoads.load();
     proc.selectProgram (program);
+    if (proc.voiceLoads.load() != loadsBefore)
+        return true;
+    selectPlayingRow (false);
+    return false;
 }
 
 int PlayPage::getNumRows()
@@ -306,6 +329,16 @@ void PlayPage::loadRow (int row)
 {
     if (row >= 0 && row < (int) rows.size())
         load (rows[(size_t) row]);
+}
+
+void PlayPage::loadRowOnward (int row, int direction)
+{
+    // A key that lands on a preset that will not load goes on past it the
+    // way it moved, as far as the list's end.
+    const auto listed = rows;
+    for (; row >= 0 && row < (int) listed.size(); row += direction)
+        if (load (listed[(size_t) row]))
+            return;
 }
 
 void PlayPage::timerCallback()

@@ -75,8 +75,14 @@ private:
     int playingProgram() const;
     void setCategory (const juce::String& caption);
     void step (int direction);
-    void load (int program);
+    // Whether the program loaded; when not, the highlight goes back to the
+    // row of what plays.
+    bool load (int program);
     void loadRow (int row);
+    // From the row a key moved the highlight to, on in the direction it
+    // moved (+1 down, -1 up) to the first preset that loads.
+    void loadRowOnward (int row, int direction);
+    void selectPlayingRow (bool intoView);
     void enterList();
     void paintCard (juce::Graphics& g, int op, const qx::fs::VoicedOp& voiced) const;
 

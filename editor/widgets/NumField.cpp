@@ -245,10 +245,14 @@ void NumField::removeEditor()
         return;
     // The editor is usually running the callback that got here: it goes once
     // that has returned, unless a newer editor has taken its place by then.
-    juce::MessageManager::callAsync ([self = SafePointer<NumField> (this), editor = textEditor.get()] {
-        if (self != nullptr && self->textEditor.get() == editor)
-            self->discardEditor();
-    });
+    // The call knows its editor by a weak reference, never by its address: a
+    // newer editor may be made where the one replaced lay, and would go
+    // with what was typed into it.
+    juce::MessageManager::callAsync (
+        [self = SafePointer<NumField> (this), editor = SafePointer<juce::TextEditor> (textEditor.get())] {
+            if (self != nullptr && editor != nullptr && self->textEditor.get() == editor.getComponent())
+                self->discardEditor();
+        });
 }
 
 void NumField::discardEditor()

@@ -6,10 +6,11 @@ namespace qx::fs::ui
 {
 
 // The editor's sizes: between its smallest and largest, in the canvas's
-// proportion. In the standalone application its window also stays inside
-// the display's free area wherever it stands: a drag of the resize corner,
-// or of the window's edge, stops where the window would leave it, with or
-// without a window manager. A move keeps the size it has.
+// proportion. In the standalone application a drag of the editor's own
+// resize corner also stops where the window would leave the display's free
+// area, wherever the window stands; a window partly off the area already
+// can shrink but not grow further out. The window's border and title bar
+// are the window's own (StandaloneWindowLimits).
 class EditorSizeLimits : public juce::ComponentBoundsConstrainer
 {
 public:
@@ -18,9 +19,12 @@ public:
     void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
                       const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
                       bool isStretchingBottom, bool isStretchingRight) override;
+    void resizeStart() override;
+    void resizeEnd() override;
 
 private:
     juce::Component& editor;
+    bool cornerHeld = false;
 };
 
 } // namespace qx::fs::ui

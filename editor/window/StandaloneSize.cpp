@@ -18,7 +18,15 @@ namespace
 constexpr const char* widthKey = "editorWidth";
 constexpr const char* folderKeyPrefix = "lastFolder_";
 
-juce::StandaloneFilterWindow* standaloneWindow()
+juce::PropertySet* settings()
+{
+    auto* holder = juce::StandalonePluginHolder::getInstance();
+    return holder != nullptr ? holder->settings.get() : nullptr;
+}
+
+} // namespace
+
+juce::DocumentWindow* standaloneWindow()
 {
     // The framework's standalone window is on the desktop while it builds
     // the editor.
@@ -29,16 +37,9 @@ juce::StandaloneFilterWindow* standaloneWindow()
     return nullptr;
 }
 
-juce::PropertySet* settings()
-{
-    auto* holder = juce::StandalonePluginHolder::getInstance();
-    return holder != nullptr ? holder->settings.get() : nullptr;
-}
-
-// A display's free area: the work area the window manager publishes where
-// there is one (the framework's own is the whole screen on Linux).
 juce::Rectangle<int> freeArea (const juce::Displays::Display& display)
 {
+    // The framework's own free area is the whole screen on Linux.
     auto area = display.userArea;
     if (const auto work = desktopWorkArea())
     {
@@ -49,6 +50,9 @@ juce::Rectangle<int> freeArea (const juce::Displays::Display& display)
     }
     return area;
 }
+
+namespace
+{
 
 // The widest editor whose window fits the main display's free area. The
 // window is not resizable yet while it builds the editor; once it holds a

@@ -15,6 +15,14 @@ class VORELProcessor;
 namespace qx::fs::ui
 {
 
+// The framework's standalone window while it is on the desktop; none in a
+// plugin.
+juce::DocumentWindow* standaloneWindow();
+
+// A display's free area: less the panels and docks of the work area a window
+// manager publishes, where there is one.
+juce::Rectangle<int> freeArea (const juce::Displays::Display& display);
+
 // The width to open at, within minWidth and maxWidth.
 int standaloneOpeningWidth (int minWidth, int maxWidth);
 

@@ -3,6 +3,7 @@
 #include "editor/panel/Assets.h"
 #include "SnapshotHook.h"
 #include "StandaloneSize.h"
+#include "StandaloneWindowLimits.h"
 #include "processor/VORELProcessor.h"
 
 #include <algorithm>
@@ -103,7 +104,10 @@ VORELEditor::VORELEditor (VORELProcessor& p)
     const bool standalone = proc.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     const int width = standalone ? qx::fs::ui::standaloneOpeningWidth (minWidth, maxWidth) : std::min (pluginWidth, widest);
     if (standalone)
+    {
         qx::fs::ui::fitStandaloneWindowWhenShown();
+        qx::fs::ui::keepStandaloneTitleBarOnScreen();
+    }
     sizeLimits.setSizeLimits (minWidth, heightFor (minWidth), widest, heightFor (widest));
     sizeLimits.setFixedAspectRatio ((double) canvasWidth / canvasHeight);
     setConstrainer (&sizeLimits);

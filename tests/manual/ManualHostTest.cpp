@@ -67,6 +67,21 @@ TEST (ManualHost, TheViewersOwnCloseWaitsForTheMessageLoopAndHappensOnce)
     EXPECT_EQ (editor.heard, (std::vector<bool> { true, false }));
 }
 
+// Escape posts the close; the Manual button closes the viewer at once and
+// opens a new one before the loop turns. The posted close belongs to the
+// viewer that asked for it: the new one stays open.
+TEST (ManualHost, ACloseStillQueuedLeavesAViewerOpenedSinceOpen)
+{
+    Editor editor;
+    editor.open();
+    editor.host.view->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    editor.host.close();
+    editor.open();
+    Editor::turnMessageLoop();
+    EXPECT_NE (editor.host.view, nullptr) << "the new viewer was closed by the old one's Escape";
+    EXPECT_EQ (editor.heard, (std::vector<bool> { true, false, true }));
+}
+
 TEST (ManualHost, ACloseStillQueuedWhenTheEditorGoesDoesNothing)
 {
     {

@@ -215,6 +215,64 @@ TEST (PresetBrowser, KeysThatMoveTheHighlightLoadItsPresetAndReturnLoadsItAgain)
     EXPECT_FALSE (rig.p().isModified());
 }
 
+// A user preset cut short in the middle is listed (only its beginning is
+// read before it is loaded) but will not load: the program before goes on
+// playing, and the list shows that one, not the row chosen. The arrows and
+// the keys pass over it, each the way it went.
+TEST (PresetBrowser, APresetThatWillNotLoadLeavesTheHighlightOnWhatPlays)
+{
+    PlayPageRig rig ([] (const UserPresetFolder& files) {
+        files.write ("a.json", R"({"name": "Alpha", "params": {"volume": 0.3}})");
+        files.write ("b.json", R"({"name": "Broken", "params": {"volume": 0.4}, "voice": {"name": "BRO)");
+        files.write ("c.json", R"({"name": "Charlie"})");
+        files.write ("d.json", R"({"name": "Delta", "voice": {"ops": [{"level": 9)");
+    });
+    auto& list = rig.page->presetList;
+    const int last = rig.p().getNumPrograms() - 1, alpha = last - 3, broken = last - 2, charlie = last - 1;
+    ASSERT_EQ (rig.listed()[broken], "Broken");
+    ASSERT_EQ (rig.listed()[last], "Delta");
+
+    rig.clickRow (broken);
+    EXPECT_TRUE (rig.p().getStatusMessage().startsWith ("Could not load b.json: ")) << rig.p().getStatusMessage();
+    EXPECT_EQ (rig.p().getCurrentProgram(), 0);
+    EXPECT_EQ (rig.loads, 0);
+    EXPECT_EQ (list.getSelectedRow(), 0) << "the row of the preset that did not load stays highlighted";
+    EXPECT_TRUE (rowInView (*rig.page, broken)) << "the list left the row clicked";
+
+    const auto press = [&list] (int key) { return [&list, key] { list.keyPressed (juce::KeyPress (key)); }; };
+    struct Step
+    {
+        const char* how;
+        std::function<void()> go;
+        int program;
+        const char* refused; // the file the status line names, or none
+        bool loads = true;
+    };
+    const Step steps[] {
+        { "a click on Alpha", [&] { rig.clickRow (alpha); }, alpha, nullptr },
+        { ">", [&] { rig.click (rig.button (">")); }, charlie, "b.json" },
+        { "<", [&] { rig.click (rig.button ("<")); }, alpha, "b.json" },
+        { "down", press (juce::KeyPress::downKey), charlie, "b.json" },
+        { "up", press (juce::KeyPress::upKey), alpha, "b.json" },
+        // Into the last row, which will not load: no row lies further.
+        { "end", press (juce::KeyPress::endKey), alpha, "d.json", false },
+        { "> to Charlie", [&] { rig.click (rig.button (">")); }, charlie, "b.json" },
+        { "> round to the first", [&] { rig.click (rig.button (">")); }, 0, "d.json" },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.how);
+        rig.p().setStatus ({});
+        const int loadsBefore = rig.loads;
+        step.go();
+        EXPECT_EQ (rig.p().getCurrentProgram(), step.program);
+        EXPECT_EQ (list.getSelectedRow(), step.program);
+        EXPECT_EQ (rig.loads, loadsBefore + (step.loads ? 1 : 0));
+        EXPECT_EQ (rig.p().getStatusMessage().upToFirstOccurrenceOf (":", false, false),
+                   step.refused != nullptr ? "Could not load " + juce::String (step.refused) : juce::String());
+    }
+}
+
 // A change of program from elsewhere (the panel, the host) brings its row
 // into view.
 TEST (PresetBrowser, TheListKeepsTheCurrentPresetInView)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 using namespace qx::fs::ui;
 using namespace vorel::test;
 
@@ -342,6 +344,36 @@ TEST (NumField, TypingIsCancelledByEscapeAndCommittedByLeaving)
     Mouse (*named).doubleClick (inBox);
     ASSERT_NE (named->textEditor, nullptr);
     EXPECT_EQ (named->textEditor->getText(), "T1");
+}
+
+// An entry that closes posts its own deletion; a new entry opened before the
+// loop turns may be made where the old one lay (an allocator that hands a
+// freed block out again at once does so: made so here). The posted close
+// must leave the new entry, and what is typed into it, alone.
+TEST (NumField, AClosedEntrysPostedCloseLeavesANewEntryAtTheSameAddress)
+{
+    FieldRig rig;
+    auto f = rig.field (levelRow());
+    rig.setOp1 ([] (auto& op) { op.level = 42; });
+    Mouse mouse (*f);
+
+    mouse.doubleClick (inBox);
+    ASSERT_NE (f->textEditor, nullptr);
+    f->textEditor->setText ("20");
+    mouse.click (inBox); // a press on the field around commits: the entry goes later
+    EXPECT_EQ (rig.op1 (&qx::fs::VoicedOp::level), 20);
+    ASSERT_NE (f->textEditor, nullptr);
+
+    // The new entry in the old one's place, as the field opens one.
+    auto* place = f->textEditor.release();
+    place->~TextEditor();
+    f->textEditor.reset (new (place) juce::TextEditor());
+    f->addAndMakeVisible (*f->textEditor);
+    f->textEditor->setText ("11");
+    pumpMessages();
+    ASSERT_EQ (f->textEditor.get(), place) << "the new entry was closed by the old one's posted close";
+    EXPECT_TRUE (f->textEditor->isVisible());
+    EXPECT_EQ (f->textEditor->getText(), "11");
 }
 
 TEST (NumField, AnInactiveFieldIsDimmedIgnoresTheMouseAndSaysWhy)
