@@ -35,6 +35,11 @@ bool isFseqAddress (std::uint8_t high)
     return high == 0x60 || high == 0x61 || high == 0x70;
 }
 
+bool stopped (const StopCheck& stop)
+{
+    return stop && stop();
+}
+
 // The message from its F0 at `start` to its F7 at `end`, when it is an FS1R
 // bulk with room for its header and a checksum.
 std::optional<Bulk> bulkAt (const std::vector<std::uint8_t>& s, size_t start, size_t end)
@@ -51,7 +56,7 @@ std::optional<Bulk> bulkAt (const std::vector<std::uint8_t>& s, size_t start, si
 }
 } // namespace
 
-std::vector<Bulk> parseBulks (const std::vector<std::uint8_t>& s)
+std::vector<Bulk> parseBulks (const std::vector<std::uint8_t>& s, const StopCheck& stop)
 {
     std::vector<Bulk> bulks;
     size_t i = 0;
@@ -62,6 +67,8 @@ std::vector<Bulk> parseBulks (const std::vector<std::uint8_t>& s)
             ++i;
             continue;
         }
+        if (stopped (stop))
+            break;
         if (i + 1 == s.size())
             break;
         if (s[i + 1] == sysexEnd)
@@ -86,7 +93,7 @@ std::vector<Bulk> parseBulks (const std::vector<std::uint8_t>& s)
     return bulks;
 }
 
-std::vector<std::uint8_t> sysexOfMidiFile (const void* data, size_t size)
+std::vector<std::uint8_t> sysexOfMidiFile (const void* data, size_t size, const StopCheck& stop)
 {
     std::vector<std::uint8_t> stream;
     juce::MemoryInputStream in (data, size, false);
@@ -99,6 +106,8 @@ std::vector<std::uint8_t> sysexOfMidiFile (const void* data, size_t size)
         const auto& track = *midi.getTrack (t);
         for (int e = 0; e < track.getNumEvents(); ++e)
         {
+            if (stopped (stop))
+                return stream;
             const auto& message = track.getEventPointer (e)->message;
             const auto* raw = message.getRawData();
             const auto length = (size_t) std::max (message.getRawDataSize(), 0);
@@ -117,20 +126,22 @@ std::vector<std::uint8_t> sysexOfMidiFile (const void* data, size_t size)
     return stream;
 }
 
-std::vector<std::uint8_t> sysexStream (const juce::MemoryBlock& fileBytes)
+std::vector<std::uint8_t> sysexStream (const juce::MemoryBlock& fileBytes, const StopCheck& stop)
 {
     const auto* bytes = static_cast<const std::uint8_t*> (fileBytes.getData());
     const auto size = fileBytes.getSize();
     if (size > 3 && std::equal (bytes, bytes + 4, "MThd"))
-        return sysexOfMidiFile (bytes, size);
+        return sysexOfMidiFile (bytes, size, stop);
     return { bytes, bytes + size };
 }
 
-ImportScan classifyBulks (const std::vector<Bulk>& bulks, const juce::String& fallbackName)
+ImportScan classifyBulks (const std::vector<Bulk>& bulks, const juce::String& fallbackName, const StopCheck& stop)
 {
     ImportScan scan;
     for (const auto& bulk : bulks)
     {
+        if (stopped (stop))
+            break;
         if (isVoiceAddress (bulk.addrHigh) && bulk.data.size() >= (size_t) voicePayloadBytes)
         {
             scan.voices.push_back (readVoice (bulk.data));
@@ -173,7 +184,7 @@ juce::String sizeRefusal (const juce::File& file)
     return file.getSize() > maxImportBytes ? tooLarge (file) : juce::String();
 }
 
-ImportScan scanSyxFile (const juce::File& file)
+ImportScan scanSyxFile (const juce::File& file, const StopCheck& stop)
 {
     if (const auto refusal = sizeRefusal (file); refusal.isNotEmpty())
         return { {}, {}, refusal };
@@ -182,14 +193,14 @@ ImportScan scanSyxFile (const juce::File& file)
     // a regular file is read: a FIFO under a ".syx" name would block the
     // import (and an instance closing would wait for it) until some writer
     // came, and a device such as /dev/zero never ends.
-    const auto read = readRegularFile (file, maxImportBytes, maxImportBytes + 1);
+    const auto read = readRegularFile (file, maxImportBytes, maxImportBytes + 1, false, stop);
     if (read.tooLarge)
         return { {}, {}, tooLarge (file) };
     if (read.problem.isNotEmpty())
         return { {}, {}, "Could not read " + file.getFileName() + ": " + read.problem };
     const auto& bytes = read.bytes;
 
-    auto scan = classifyBulks (parseBulks (sysexStream (bytes)), file.getFileNameWithoutExtension());
+    auto scan = classifyBulks (parseBulks (sysexStream (bytes, stop), stop), file.getFileNameWithoutExtension(), stop);
     scan.message = importSummary (scan.voices.size(), scan.sequences.size(), file.getFileName());
     return scan;
 }

@@ -159,6 +159,8 @@ std::optional<Recording> readRecording (const juce::File& file, juce::String* pr
     juce::AudioBuffer<float> block (channels, readBlock);
     for (juce::int64 pos = 0; pos < count; pos += readBlock)
     {
+        if (stopped && stopped())
+            return std::nullopt;
         const int todo = (int) std::min<juce::int64> (readBlock, count - pos);
         opened.stream->asked = opened.stream->had = 0;
         if (! reader->read (block.getArrayOfWritePointers(), channels, pos, todo))
@@ -194,7 +196,7 @@ RecordingAnalysis analyzeRecording (const juce::File& file, const std::function<
     }
 
     const auto name = file.getFileNameWithoutExtension().substring (0, 8).toStdString();
-    auto fseq = analyze (recording->mono, (float) recording->sampleRate, name);
+    auto fseq = analyze (recording->mono, (float) recording->sampleRate, name, stopped);
     if (fseq.frames.empty())
     {
         result.message = "The recording is too short to analyze";

@@ -226,6 +226,35 @@ TEST (ScanSyxFile, AFifoOrADeviceIsNotReadAndSaysSo)
                                                  [] (const juce::File& file) { return syx::scanSyxFile (file).message; });
 }
 
+// A closing instance stops its import: the scan asks between the slices of
+// its read, before each message and before each bulk it decodes, and once
+// told to stop it ends at its next question, with part of its result, which
+// nobody installs.
+TEST (ScanSyxFile, AskedToStopItEndsAtItsNextQuestion)
+{
+    TempFolder folder;
+    const auto messages = voiceBulks (bank (300));
+    const juce::File files[] { folder.write ("bank.syx", concat (messages)), folder.write ("bank.mid", midiFileOf (messages)) };
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        int asked = 0;
+        const auto whole = syx::scanSyxFile (file, [&] {
+            ++asked;
+            return false;
+        });
+        EXPECT_EQ (whole.voices.size(), 300u);
+        EXPECT_GE (asked, 600) << "once per message and once per bulk at least";
+        for (const int stopAt : { 1, 2, 150, 300, 450, asked })
+        {
+            int calls = 0;
+            const auto stopped = syx::scanSyxFile (file, [&] { return ++calls >= stopAt; });
+            EXPECT_LE (calls, stopAt + 3) << "stopped at question " << stopAt;
+            EXPECT_LT (stopped.voices.size(), 300u) << "stopped at question " << stopAt;
+        }
+    }
+}
+
 // A file may end a system-exclusive event without its F7, or hold an event
 // that is nothing but F0: the bulk's last byte is real data then.
 TEST (ScanSyxFile, MidiEventsWithoutTheirClosingF7)
