@@ -138,6 +138,11 @@ std::vector<std::uint8_t> sysexStream (const juce::MemoryBlock& fileBytes, const
 ImportScan classifyBulks (const std::vector<Bulk>& bulks, const juce::String& fallbackName, const StopCheck& stop)
 {
     ImportScan scan;
+    // Room for every voice at once: growing the bank of a large dump moves
+    // megabytes of voices, a pause no stop check can cut short.
+    scan.voices.reserve ((size_t) std::count_if (bulks.begin(), bulks.end(), [] (const Bulk& bulk) {
+        return isVoiceAddress (bulk.addrHigh) && bulk.data.size() >= (size_t) voicePayloadBytes;
+    }));
     for (const auto& bulk : bulks)
     {
         if (stopped (stop))
