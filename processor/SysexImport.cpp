@@ -93,25 +93,94 @@ std::vector<Bulk> parseBulks (const std::vector<std::uint8_t>& s, const StopChec
     return bulks;
 }
 
+namespace
+{
+// The track chunks of a Standard MIDI File, found as the framework's MIDI
+// file reader finds them: the header chunk ("MThd", a length the file can
+// hold, a type of 0 to 2, one track for type 0), then as many chunks as the
+// header counts, which must end exactly where the file ends; chunks of
+// other types are passed over. Nothing when the file is not so made (the
+// framework's reader refuses it then).
+struct TrackBytes
+{
+    const std::uint8_t* data;
+    int size;
+};
+
+std::optional<std::vector<TrackBytes>> trackChunks (const std::uint8_t* d, size_t left)
+{
+    const auto take = [&] (size_t bytes, std::uint32_t& value) {
+        if (left < bytes)
+            return false;
+        value = bytes == 4 ? juce::ByteOrder::bigEndianInt (d) : juce::ByteOrder::bigEndianShort (d);
+        d += bytes;
+        left -= bytes;
+        return true;
+    };
+    std::uint32_t magic = 0, headerLength = 0, type = 0, tracks = 0, timeFormat = 0;
+    if (! take (4, magic) || magic != juce::ByteOrder::bigEndianInt ("MThd") || ! take (4, headerLength)
+        || headerLength > left || ! take (2, type) || type > 2 || ! take (2, tracks) || (type == 0 && tracks != 1)
+        || ! take (2, timeFormat))
+        return std::nullopt;
+
+    std::vector<TrackBytes> chunks;
+    for (std::uint32_t t = 0; t < tracks; ++t)
+    {
+        std::uint32_t chunkType = 0, chunkSize = 0;
+        if (! take (4, chunkType) || ! take (4, chunkSize) || left < chunkSize)
+            return std::nullopt;
+        if (chunkType == juce::ByteOrder::bigEndianInt ("MTrk"))
+            chunks.push_back ({ d, (int) chunkSize });
+        d += chunkSize;
+        left -= chunkSize;
+    }
+    if (left != 0)
+        return std::nullopt;
+    return chunks;
+}
+} // namespace
+
 std::vector<std::uint8_t> sysexOfMidiFile (const void* data, size_t size, const StopCheck& stop)
 {
+    // The events are read one by one with the framework's own event reader,
+    // in file order (the order its MIDI file reader gives a system-exclusive
+    // event among others), but without building the whole file as the
+    // framework's reader does: a dump of 8 MB was copied four times over,
+    // a long step no stop check could reach.
     std::vector<std::uint8_t> stream;
-    juce::MemoryInputStream in (data, size, false);
-    juce::MidiFile midi;
-    if (! midi.readFrom (in, false))
+    const auto chunks = trackChunks (static_cast<const std::uint8_t*> (data), size);
+    if (! chunks)
         return stream;
+    stream.reserve (size);
 
-    for (int t = 0; t < midi.getNumTracks(); ++t)
+    for (auto [d, left] : *chunks)
     {
-        const auto& track = *midi.getTrack (t);
-        for (int e = 0; e < track.getNumEvents(); ++e)
+        std::uint8_t lastStatus = 0;
+        while (left > 0)
         {
             if (stopped (stop))
                 return stream;
-            const auto& message = track.getEventPointer (e)->message;
+            const auto delay = juce::MidiMessage::readVariableLengthValue (d, left);
+            if (! delay.isValid())
+                break;
+            d += delay.bytesUsed;
+            left -= delay.bytesUsed;
+            if (left <= 0)
+                break;
+            int used = 0;
+            const juce::MidiMessage message (d, left, used, lastStatus, 0.0);
+            if (used <= 0)
+                break;
+            d += used;
+            left -= used;
+
             const auto* raw = message.getRawData();
             const auto length = (size_t) std::max (message.getRawDataSize(), 0);
-            if (length == 0 || raw[0] != sysexStart)
+            if (length == 0)
+                continue;
+            if ((raw[0] & 0xf0) != 0xf0)
+                lastStatus = raw[0];
+            if (raw[0] != sysexStart)
                 continue;
 
             // The event's bytes after its F0 normally end in F7; when the file
