@@ -198,7 +198,8 @@ public:
     // Whether the status message is one no editor has shown: given while
     // none was open (a saved state that could not be read as the project
     // opened, a result that came after the window closed). The editor that
-    // opens next shows it; an editor marks each message it shows as seen.
+    // opens next shows it when it tells of a failure; an editor marks each
+    // message it shows as seen.
     bool isStatusUnseen() const;
     void markStatusSeen();
     // A saved state that could not be read at all: the status row says so,

@@ -172,17 +172,12 @@ void VORELEditor::statusChanged()
 
 void VORELEditor::showOpeningStatus()
 {
-    // A word the processor gave while no editor was open (a saved state it
-    // could not read as the project opened, a result that came after the
-    // window closed) is this editor's first. A failure stays, in the warning
-    // colour, until the user's next action: it may be older than the window.
-    if (proc.isStatusUnseen())
+    // A failure the processor told while no editor was open (a saved state
+    // it could not read as the project opened) is this editor's first word,
+    // in the warning colour, until the user's next action: it may be older
+    // than the window. A success told meanwhile is past news.
+    if (proc.isStatusUnseen() && proc.isStatusFailure())
     {
-        if (! proc.isStatusFailure())
-        {
-            statusChanged();
-            return;
-        }
         proc.markStatusSeen();
         setWarning (proc.getStatusMessage());
         return;

@@ -172,8 +172,7 @@ TEST_F (Status, FailuresLookDifferentFromSuccess)
 // (a saved voice it could not read, so Init Voice plays) is the first thing
 // the editor that opens says, in the warning colour, and stays until the
 // user's next action, however late the window opens. The LCD names what
-// plays. A success given meanwhile shows for its five seconds; a word an
-// editor already showed is not shown again.
+// plays. A word an editor already showed is not shown again.
 TEST_F (Status, AWordGivenWhileNoEditorWasOpenIsShownWhenOneOpens)
 {
     VORELProcessor source;
@@ -206,12 +205,6 @@ TEST_F (Status, AWordGivenWhileNoEditorWasOpenIsShownWhenOneOpens)
     t.open();
     EXPECT_TRUE (e().warningText.isEmpty());
     EXPECT_NE (leftTextColour (e()), 'a');
-
-    t.close();
-    p().setStatus ("Imported 3 voices");
-    t.open();
-    EXPECT_EQ (e().statusText, "Imported 3 voices");
-    EXPECT_EQ (leftTextColour (e()), 'g');
 }
 
 // The standalone with no sound card: nothing processes, and the row says so
