@@ -1,13 +1,14 @@
 # The framework is used as Debian ships it but for one fix the plug-in needs
 # in its VST3 wrapper: a damaged length in the framework's own part of a saved
-# state made the wrapper read outside the state and crash the host
-# (cmake/juce/vst3-state-trailer.patch tells the whole reason). The wrapper is
-# compiled into the plug-in from the module's sources, so the plug-in compiles
-# it from a copy of that one module, patched here at every configure; the
-# module's other sources and every other module stay Debian's. A patch that
-# does not apply exactly (another release of the framework) stops the
-# configure: the fix is then to be made again, or dropped where the framework
-# has made it.
+# state made the wrapper read outside the state and crash the host; the
+# wrapper now refuses such a state and tells the plug-in, which defines the
+# function it calls (cmake/juce/vst3-state-trailer.patch tells the whole
+# reason). The wrapper is compiled into the plug-in from the module's
+# sources, so the plug-in compiles it from a copy of that one module, patched
+# here at every configure; the module's other sources and every other module
+# stay Debian's. A patch that does not apply exactly (another release of the
+# framework) stops the configure: the fix is then to be made again, or
+# dropped where the framework has made it.
 function(vorel_patch_juce_vst3_wrapper)
     set(patch_file "${CMAKE_SOURCE_DIR}/cmake/juce/vst3-state-trailer.patch")
     get_target_property(modules juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)

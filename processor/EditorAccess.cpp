@@ -115,8 +115,21 @@ void VORELProcessor::setStatus (const juce::String& message, bool failure)
         const juce::ScopedLock lock (messageDataLock);
         statusMessage = message;
         statusFailure = failure;
+        statusSeen = false;
     }
     notifyUi (onStatus);
+}
+
+bool VORELProcessor::isStatusUnseen() const
+{
+    const juce::ScopedLock lock (messageDataLock);
+    return ! statusSeen;
+}
+
+void VORELProcessor::markStatusSeen()
+{
+    const juce::ScopedLock lock (messageDataLock);
+    statusSeen = true;
 }
 
 juce::File VORELProcessor::getLastFolder (const juce::String& kind) const

@@ -36,7 +36,7 @@ void VORELProcessor::importSyxAsync (const juce::File& file, std::function<void(
     worker.addJob ([file, self = weakSelf, finished = std::move (finished)] (const WorkerThread::StopCheck& shouldStop) {
         if (shouldStop())
             return;
-        auto scan = qx::fs::syx::scanSyxFile (file);
+        auto scan = qx::fs::syx::scanSyxFile (file, shouldStop);
         if (shouldStop())
             return;
         juce::MessageManager::callAsync ([self, scan = std::move (scan), finished]() mutable {

@@ -139,18 +139,24 @@ std::vector<VORELProcessor::PresetEntry> VORELProcessor::readUserPresets (const 
                                                                           const std::function<bool()>& stop)
 {
     std::vector<PresetEntry> entries;
-    if (! folder.isDirectory())
+    // A missing folder only means nothing was saved yet; anything else in
+    // its place, or a folder that cannot be read, keeps every user preset
+    // out of the list.
+    const auto folderUnread = [&] (const juce::String& problem) {
+        if (problem.isNotEmpty() && unreadable != nullptr)
+            unreadable->add (folder.getFullPathName() + ": " + problem);
+    };
+    if (const auto problem = qx::fs::folderProblem (folder); problem.isNotEmpty() || ! folder.isDirectory())
     {
-        // A missing folder only means nothing was saved yet; anything else
-        // in its place keeps every user preset out of the list.
-        if (folder.exists() && unreadable != nullptr)
-            unreadable->add (folder.getFullPathName() + ": a file, not a folder");
+        folderUnread (problem);
         return entries;
     }
 
     // Hidden files are left out: a save in progress, here or in another
     // instance, writes its hidden temporary file beside the presets.
-    auto files = qx::fs::listFolder (folder, ".json");
+    juce::String listingProblem;
+    auto files = qx::fs::listFolder (folder, ".json", &listingProblem);
+    folderUnread (listingProblem);
     std::sort (files.begin(), files.end(), [] (const qx::fs::ListedFile& a, const qx::fs::ListedFile& b) {
         return listedBefore (a.name, b.name);
     });

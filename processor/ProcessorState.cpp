@@ -64,7 +64,39 @@ std::array<float, qx::fs::numHostParams> parameterValuesOf (const juce::ValueTre
     return values;
 }
 
+// What the status row says when a saved state, or its voice, could not be read.
+juce::String unreadStateText (const juce::String& why)
+{
+    return "Could not read the saved sound: " + why + ", so the instrument plays as before";
+}
+
+const char* const damagedState = "its state is damaged";
+
+juce::String unreadVoiceText (const qx::fs::VoiceData& fallback)
+{
+    return "Could not read the saved voice: it is damaged, so " + juce::String::fromUTF8 (fallback.name.c_str()) + " plays";
+}
+
 } // namespace
+
+// The VST3 wrapper's word that it refused a saved state before handing it on
+// (cmake/juce/vst3-state-trailer.patch): a project with a damaged length in
+// the framework's own part of the state.
+namespace juce
+{
+void vorelStateRefused (AudioProcessor& plugin);
+
+void vorelStateRefused (AudioProcessor& plugin)
+{
+    if (auto* vorel = dynamic_cast<VORELProcessor*> (&plugin))
+        vorel->reportUnreadState();
+}
+} // namespace juce
+
+void VORELProcessor::reportUnreadState()
+{
+    setStatus (unreadStateText (damagedState), true);
+}
 
 void VORELProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
@@ -118,14 +150,31 @@ void VORELProcessor::getStateInformation (juce::MemoryBlock& dest)
 void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const int ticket = drawLoadTicket();
+    // A host that hands over nothing has nothing saved; anything else that
+    // is refused was a saved sound the user should hear was not read.
+    const auto refuse = [&] (const juce::String& why) {
+        if (data != nullptr && sizeInBytes > 0)
+            setStatus (unreadStateText (why), true);
+    };
     const auto xml = qx::fs::state::parseBlob (data, sizeInBytes);
     // Another plugin's state, or text of another shape, would leave the
     // instrument half set: take only a tree of our own type.
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType().toString()))
+    if (xml == nullptr)
+    {
+        refuse (damagedState);
         return;
+    }
+    if (! xml->hasTagName (apvts.state.getType().toString()))
+    {
+        refuse ("it is another instrument's state");
+        return;
+    }
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
+    {
+        refuse (damagedState);
         return;
+    }
 
     const auto name = tree.getProperty (presetNameKey, "Init").toString();
     const double program = tree.getProperty (programKey, 0);
@@ -135,10 +184,17 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto ref = tree.getProperty (fseqRefKey).toString();
     const auto encoded = tree.getProperty (fseqDataKey).toString();
 
-    // Everything is read before anything changes.
+    // Everything is read before anything changes. A voice text that does
+    // not read gives the default voice, which then plays: it is no program's
+    // voice and goes by its own name, and the user is told.
     std::optional<qx::fs::VoiceData> voice;
+    bool voiceUnread = false;
     if (voiceText.isNotEmpty())
-        voice = qx::fs::voiceFromJson (qx::fs::json::parse (voiceText));
+    {
+        juce::var json;
+        voiceUnread = qx::fs::json::parse (voiceText, json).failed() || json.getDynamicObject() == nullptr;
+        voice = qx::fs::voiceFromJson (json);
+    }
     // Set directly rather than through setFseq, so the loop parameters keep
     // the values restored with the others.
     const int libraryIndex = ref.isNotEmpty() ? libraryIndexOf (ref) : -1;
@@ -156,11 +212,13 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
     applyParameterLoad (values, ticket, HostNews::now);
     hostViewStale.store (false);
 
+    bool tookTurn = false;
     {
         const juce::ScopedLock lock (messageDataLock);
         if (takeDataTurn (ticket))
         {
-            setPresetName (name);
+            tookTurn = true;
+            setPresetName (voiceUnread ? juce::String::fromUTF8 (voice->name.c_str()) : name);
             // Programs are not loaded here: the voice, sequence and parameters
             // come from the state itself. A number the list does not hold
             // selects program 0.
@@ -172,7 +230,7 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
             {
                 editVoice = *voice;
                 publishVoice();
-                programVoice = wasProgramVoice;
+                programVoice = wasProgramVoice && ! voiceUnread;
                 ++voiceLoads;
             }
             // A state from before the flag was kept leaves it as it was.
@@ -188,4 +246,6 @@ void VORELProcessor::setStateInformation (const void* data, int sizeInBytes)
         notifyUi (onVoiceChanged);
     notifyUi (onFseqChanged);
     notifyUi (onPresetLoaded);
+    if (tookTurn && voiceUnread)
+        setStatus (unreadVoiceText (*voice), true);
 }

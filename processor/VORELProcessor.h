@@ -200,6 +200,17 @@ public:
     bool isStatusFailure() const;
     // Sets the status message and announces it (onStatus).
     void setStatus (const juce::String& message, bool failure = false);
+    // Whether the status message is one no editor has shown: given while
+    // none was open (a saved state that could not be read as the project
+    // opened, a result that came after the window closed). The editor that
+    // opens next shows it when it tells of a failure; an editor marks each
+    // message it shows as seen.
+    bool isStatusUnseen() const;
+    void markStatusSeen();
+    // A saved state that could not be read at all: the status row says so,
+    // the instrument stays as it was. Also called by the VST3 wrapper when it
+    // refuses a state before handing it on.
+    void reportUnreadState();
     // After a user preset was written to file: lists the file (a file of
     // the folder not listed yet goes in at its place in the order; the rest
     // of the folder is read again in the background), names the preset,
@@ -267,6 +278,7 @@ public:
     std::function<void()> onStatus;
     juce::String statusMessage;
     bool statusFailure = false;
+    bool statusSeen = true;
     juce::StringArray unreadablePresets;
     juce::StringPairArray lastFolders;
     juce::String presetName { "Init" };

@@ -1,17 +1,25 @@
 #include "core/model/FolderListing.h"
 
+#include "core/model/PathFailure.h"
+
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 
 namespace qx::fs
 {
 
-std::vector<ListedFile> listFolder (const juce::File& folder, const juce::String& extension)
+std::vector<ListedFile> listFolder (const juce::File& folder, const juce::String& extension, juce::String* problem)
 {
     std::vector<ListedFile> files;
-    DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8());
+    const auto path = folder.getFullPathName();
+    DIR* dir = ::opendir (path.toRawUTF8());
     if (dir == nullptr)
+    {
+        if (problem != nullptr)
+            *problem = failureOf (path.toRawUTF8(), errno);
         return files;
+    }
 
     const auto prefix = folder.getFullPathName() + "/";
     while (const auto* entry = ::readdir (dir))
@@ -36,6 +44,21 @@ std::vector<ListedFile> listFolder (const juce::File& folder, const juce::String
     }
     ::closedir (dir);
     return files;
+}
+
+juce::String folderProblem (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName();
+    const auto* raw = path.toRawUTF8();
+    struct stat info {};
+    if (::stat (raw, &info) == 0)
+        return S_ISDIR (info.st_mode) ? juce::String() : kindOfPath (info.st_mode) + ", not a folder";
+    const int error = errno;
+    if (error == ENOTDIR)
+        return "a part of its path is a file, not a folder";
+    if (error != ENOENT)
+        return failureOf (raw, error);
+    return isLink (raw) ? "a link to a folder that does not exist" : juce::String();
 }
 
 } // namespace qx::fs

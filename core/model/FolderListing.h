@@ -20,7 +20,17 @@ struct ListedFile
 // The files of a folder (not its subfolders, not recursively, followed links
 // to folders left out too) whose names end in `extension` in any case, in
 // the folder's own order. Hidden files, whose names begin with a dot, are
-// left out. Empty when the folder cannot be read.
-std::vector<ListedFile> listFolder (const juce::File& folder, const juce::String& extension);
+// left out. Empty when the folder cannot be read; problem, when given, then
+// says why ("no permission to read it", any reason of failureOf).
+std::vector<ListedFile> listFolder (const juce::File& folder, const juce::String& extension,
+                                    juce::String* problem = nullptr);
+
+// What keeps a folder's files from being listed when something other than a
+// folder stands under its name: "a file, not a folder", "a FIFO, not a
+// folder", "a device, not a folder" (a link to /dev/zero), "a link that
+// leads round in a loop", "a link to a folder that does not exist", "a part
+// of its path is a file, not a folder", "no permission to read it". Empty for a folder, and when nothing at all is
+// there (no folder yet is no fault).
+juce::String folderProblem (const juce::File& folder);
 
 } // namespace qx::fs

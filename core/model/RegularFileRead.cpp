@@ -1,5 +1,7 @@
 #include "core/model/RegularFileRead.h"
 
+#include "core/model/PathFailure.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -22,45 +24,9 @@ juce::String tooLarge (const juce::String& size, juce::int64 maxBytes)
     return "too large (" + size + "; at most " + juce::String (maxBytes >> 20) + " MB)";
 }
 
-juce::String kindOf (mode_t mode)
-{
-    if (S_ISFIFO (mode))
-        return "a FIFO";
-    if (S_ISCHR (mode) || S_ISBLK (mode))
-        return "a device";
-    if (S_ISSOCK (mode))
-        return "a socket";
-    if (S_ISDIR (mode))
-        return "a folder";
-    return "not a file";
-}
-
 juce::String notRegular (mode_t mode)
 {
-    return "not a regular file (" + kindOf (mode) + ")";
-}
-
-// Why a path could not be looked at or opened: the errors a user can mend
-// in words of their own, the others as the system says them.
-juce::String failureOf (const char* path, int error)
-{
-    switch (error)
-    {
-        case EACCES:
-        case EPERM:
-            return "no permission to read it";
-        case ELOOP:
-            return "a link that leads round in a loop";
-        case ENOENT:
-        {
-            struct stat link {};
-            if (::lstat (path, &link) == 0 && S_ISLNK (link.st_mode))
-                return "a link to a file that does not exist";
-            return "the file is gone";
-        }
-        default:
-            return std::strerror (error);
-    }
+    return "not a regular file (" + kindOfPath (mode) + ")";
 }
 
 class ScopedDescriptor

@@ -70,6 +70,20 @@ bool startsWithUtf16Mark (const char* data, size_t size)
                          || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data));
 }
 
+// Why a whole file gives no text to read: the text stops at its first zero
+// byte, so a file of zeros (a damaged disk, a copy that never finished) is
+// no more empty than one of blanks.
+juce::String nothingToReadIn (const char* data, size_t size)
+{
+    if (size == 0)
+        return "the file is empty";
+    if (std::all_of (data, data + size, [] (char c) { return c == 0; }))
+        return "the file holds only zero bytes";
+    if (std::memchr (data, 0, size) != nullptr)
+        return "not text: it holds zero bytes";
+    return "the file holds only blank space";
+}
+
 // What the first `size` bytes of a preset file say about its name: found,
 // absent (the bytes are the whole file), or not known yet (more is needed).
 // The text is decoded as the whole file is when it is loaded.
@@ -94,7 +108,7 @@ HeadScan scanHead (const char* data, size_t size, bool whole)
     {
         scan.needsMore = ! whole;
         if (whole)
-            scan.problem = "the file is empty";
+            scan.problem = nothingToReadIn (data, size);
         return scan;
     }
     if (*start != '{')

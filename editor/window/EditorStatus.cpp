@@ -157,6 +157,11 @@ void VORELEditor::fseqChanged()
 
 void VORELEditor::statusChanged()
 {
+    // A notification that finds its message shown already (this editor
+    // opened over it, or a later notification showed it) has nothing to add.
+    if (! proc.isStatusUnseen())
+        return;
+    proc.markStatusSeen();
     warningText = {}; // a newer word replaces it
     statusText = proc.getStatusMessage();
     statusFailure = proc.isStatusFailure();
@@ -165,8 +170,19 @@ void VORELEditor::statusChanged()
     rack.flashLine (statusText);
 }
 
-void VORELEditor::showUnreadablePresets()
+void VORELEditor::showOpeningStatus()
 {
+    // A failure the processor told while no editor was open (a saved state
+    // it could not read as the project opened) is this editor's first word,
+    // in the warning colour, until the user's next action: it may be older
+    // than the window. A success told meanwhile is past news.
+    if (proc.isStatusUnseen() && proc.isStatusFailure())
+    {
+        proc.markStatusSeen();
+        setWarning (proc.getStatusMessage());
+        return;
+    }
+
     // Files the preset list leaves out are counted once, when the editor
     // opens, with where to read which they are and why: the row has room
     // for a few names at most, and for five seconds.

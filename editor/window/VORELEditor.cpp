@@ -89,7 +89,7 @@ VORELEditor::VORELEditor (VORELProcessor& p)
     proc.onVoiceChanged = [this] { voiceChanged(); };
     proc.onFseqChanged = [this] { fseqChanged(); };
     proc.onStatus = [this] { statusChanged(); };
-    showUnreadablePresets();
+    showOpeningStatus();
     qx::fs::ui::restoreStandaloneFolders (proc);
 
     showPage (0);

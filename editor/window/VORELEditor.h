@@ -115,7 +115,8 @@ public:
     juce::String statusText;
     juce::uint32 statusUntil = 0; // on proc.clock; 0 = no message
     bool statusFailure = false;   // the message tells of a failure
-    juce::String warningText;     // why an edit was refused; until the next action
+    juce::String warningText;     // why an edit was refused, or a failure told while no
+                                  // editor was open; until the next action
     juce::Time warningPress;      // the last mouse press when the warning came
     bool audioRunning = false;    // blocks come: the live views show what they publish
     bool audioStopped = false;    // the standalone's audio device does not run
@@ -141,7 +142,8 @@ private:
     void voiceChanged();
     void fseqChanged();
     void statusChanged();
-    void showUnreadablePresets();
+    // What the status row says as the editor opens.
+    void showOpeningStatus();
 
     // Front-panel commands and LCD texts (PanelCommands.cpp, LcdTexts.cpp).
     void panelButton (const juce::String& id);

@@ -135,22 +135,31 @@ std::size_t frameStart (const AnalysisSetup& setup, int frame)
     return (size_t) ((float) frame * setup.hop);
 }
 
-FseqData analyze (const std::vector<float>& mono, float sampleRate, const std::string& name)
+FseqData analyze (const std::vector<float>& mono, float sampleRate, const std::string& name,
+                  const std::function<bool()>& stopped)
 {
     FseqData seq;
     seq.name = name;
-    if (mono.size() < 2048 || ! isAnalysableRate (sampleRate))
+    const auto stopNow = [&] {
+        if (! stopped || ! stopped())
+            return false;
+        seq.frames.clear();
+        return true;
+    };
+    if (mono.size() < 2048 || ! isAnalysableRate (sampleRate) || stopNow())
         return seq;
 
     const auto setup = analysisSetup (sampleRate);
     const auto working = toWorkingRate (mono, setup);
     const int frames = frameCount (working.size(), setup);
-    if (frames < 3)
+    if (frames < 3 || stopNow())
         return seq;
 
     seq.frames.resize ((size_t) frames);
     std::vector<FrameLevels> levels ((size_t) frames);
     const auto pitches = trackPitch (working, setup, frames);
+    if (stopNow())
+        return seq;
 
     const int length = setup.frameLength;
     const auto window = hammingWindow (length);
@@ -163,6 +172,8 @@ FseqData analyze (const std::vector<float>& mono, float sampleRate, const std::s
 
     for (int f = 0; f < frames; ++f)
     {
+        if (stopNow())
+            return seq;
         const auto start = frameStart (setup, f);
         double sumSquares = 0.0;
         for (size_t k = 0; k < x.size(); ++k)
@@ -188,6 +199,8 @@ FseqData analyze (const std::vector<float>& mono, float sampleRate, const std::s
     }
 
     const auto formants = trackFormants (models, setup.rate);
+    if (stopNow())
+        return seq;
     float loudest = silentDb;
     for (size_t f = 0; f < formants.size(); ++f)
     {

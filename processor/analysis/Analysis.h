@@ -3,6 +3,7 @@
 #include "core/model/VoiceData.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,11 @@ int frameCount (std::size_t workingLength, const AnalysisSetup& setup);
 std::size_t frameStart (const AnalysisSetup& setup, int frame);
 
 // At most 512 frames; no frames when the recording is too short for three
-// (or the rate is not analysable). The name is stored unchanged.
-FseqData analyze (const std::vector<float>& mono, float sampleRate, const std::string& name);
+// (or the rate is not analysable). The name is stored unchanged. stopped,
+// when given, is asked between the steps and before each frame: once it
+// says true the analysis ends with no frames (the worker's owner is going
+// and waits for it).
+FseqData analyze (const std::vector<float>& mono, float sampleRate, const std::string& name,
+                  const std::function<bool()>& stopped = {});
 
 } // namespace qx::fs

@@ -22,12 +22,7 @@ void installAnalysis (VORELProcessor& p, qx::fs::RecordingAnalysis result)
         p.setValue ("fseq_loop", 0.0f);
     }
 
-    {
-        const juce::ScopedLock lock (p.messageDataLock);
-        p.statusMessage = result.message;
-        p.statusFailure = failed;
-    }
-    p.notifyUi (p.onStatus);
+    p.setStatus (result.message, failed);
 }
 } // namespace
 
@@ -36,12 +31,7 @@ void VORELProcessor::analyzeAudioAsync (const juce::File& file)
     if (analyzing.exchange (true))
         return;
 
-    {
-        const juce::ScopedLock lock (messageDataLock);
-        statusMessage = "Analyzing " + file.getFileName() + "...";
-        statusFailure = false;
-    }
-    notifyUi (onStatus);
+    setStatus ("Analyzing " + file.getFileName() + "...");
 
     // The job works on its own copy of the file and reaches the processor
     // only through the weak reference, on the message thread.

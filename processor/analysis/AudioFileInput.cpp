@@ -47,6 +47,16 @@ bool readsSamplesAsBytes (const juce::AudioFormat& format)
            || dynamic_cast<const juce::AiffAudioFormat*> (&format) != nullptr;
 }
 
+// The channel count the file's header gives. WAV and AIFF store it in 16
+// bits, which the framework's readers take as a signed number: a count of
+// 32768 to 65535 arrives as a huge unsigned value (65535 as 2^32 - 1).
+juce::int64 claimedChannels (const juce::AudioFormatReader& reader, bool samplesAsBytes)
+{
+    const auto count = (juce::int64) reader.numChannels;
+    const juce::int64 signExtended = 0xffff8000;
+    return samplesAsBytes && count >= signExtended ? count & 0xffff : count;
+}
+
 struct OpenedRecording
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
@@ -125,7 +135,7 @@ std::optional<Recording> readRecording (const juce::File& file, juce::String* pr
         return std::nullopt;
 
     const double rate = reader->sampleRate;
-    const int channels = (int) reader->numChannels;
+    const auto claimed = claimedChannels (*reader, opened.samplesAsBytes);
     const auto cannot = [&] (const juce::String& why) {
         if (problem != nullptr)
             *problem = "Cannot analyze " + file.getFileName() + ": " + why;
@@ -134,9 +144,10 @@ std::optional<Recording> readRecording (const juce::File& file, juce::String* pr
     if (! (rate >= minAnalysisRate && rate <= maxRecordingRate))
         return cannot ("its sample rate of " + juce::String (rate, 0) + " Hz is not taken (accepted: "
                        + juce::String (minAnalysisRate, 0) + " to " + juce::String (maxRecordingRate, 0) + " Hz)");
-    if (channels < 1 || channels > maxRecordingChannels)
-        return cannot ("it has " + juce::String (channels) + " channels (accepted: 1 to "
+    if (claimed < 1 || claimed > maxRecordingChannels)
+        return cannot ("it has " + juce::String (claimed) + " channels (accepted: 1 to "
                        + juce::String (maxRecordingChannels) + ")");
+    const int channels = (int) claimed;
 
     const auto wanted = (juce::int64) (rate * analysedSeconds);
     const auto count = std::clamp<juce::int64> (reader->lengthInSamples, 0, wanted);
@@ -148,6 +159,8 @@ std::optional<Recording> readRecording (const juce::File& file, juce::String* pr
     juce::AudioBuffer<float> block (channels, readBlock);
     for (juce::int64 pos = 0; pos < count; pos += readBlock)
     {
+        if (stopped && stopped())
+            return std::nullopt;
         const int todo = (int) std::min<juce::int64> (readBlock, count - pos);
         opened.stream->asked = opened.stream->had = 0;
         if (! reader->read (block.getArrayOfWritePointers(), channels, pos, todo))
@@ -183,7 +196,7 @@ RecordingAnalysis analyzeRecording (const juce::File& file, const std::function<
     }
 
     const auto name = file.getFileNameWithoutExtension().substring (0, 8).toStdString();
-    auto fseq = analyze (recording->mono, (float) recording->sampleRate, name);
+    auto fseq = analyze (recording->mono, (float) recording->sampleRate, name, stopped);
     if (fseq.frames.empty())
     {
         result.message = "The recording is too short to analyze";

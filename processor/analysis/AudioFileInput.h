@@ -53,8 +53,8 @@ struct Recording
 // "Could not read take.wav: not a regular file (a FIFO)" (any reason of
 // readRegularFile), the refusal of a file over the size limit, or "Cannot
 // analyze take.wav: " and the refused rate or channel count; it stays empty
-// when no format reads the file. `stopped` ends the file's read early (the
-// worker's owner is going).
+// when no format reads the file. `stopped` ends the file's read and its
+// decoding early, with nothing (the worker's owner is going).
 std::optional<Recording> readRecording (const juce::File& file, juce::String* problem = nullptr,
                                        const std::function<bool()>& stopped = {});
 
@@ -67,7 +67,8 @@ struct RecordingAnalysis
 // Reads the file and analyses it into a sequence named after the first eight
 // characters of the file's name. A file no format reads gives "Unsupported
 // audio file: " and its name, any other failure the problem readRecording
-// names.
+// names. `stopped` ends the read and the analysis early; what they give
+// then is not to be used.
 RecordingAnalysis analyzeRecording (const juce::File& file, const std::function<bool()>& stopped = {});
 
 } // namespace qx::fs

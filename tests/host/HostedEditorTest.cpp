@@ -1,6 +1,6 @@
 #include "core/model/HostParams.h"
+#include "host/HostedEditor.h"
 #include "host/HostedPlugin.h"
-#include "support/MessageLoop.h"
 #include "support/XDesktop.h"
 
 #include <gtest/gtest.h>
@@ -14,40 +14,9 @@
 // the plugin's view on the X display, sized by the host, opened and closed
 // again and again.
 
-namespace
-{
-// At least `milliseconds`, and until everything posted so far has landed.
-void pump (int milliseconds = 50)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    vorel::test::deliverPosted();
-}
-
-// The host's side of the plugin's editor, shown in a window of its own.
-std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& plugin)
-{
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
-    if (editor != nullptr)
-    {
-        editor->addToDesktop (0);
-        editor->setTopLeftPosition (0, 0);
-        editor->setVisible (true);
-        pump();
-    }
-    return editor;
-}
-
-// Closes the host's window as a DAW does. JUCE 7.0.5's X embedding answers a
-// resize of the plugin's window with a call posted back to itself, which
-// must not arrive after the window is gone: hide it and let the posts land.
-void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
-{
-    editor->setVisible (false);
-    pump (100);
-    editor = nullptr;
-    pump (10);
-}
-} // namespace
+using vorel::test::closeEditor;
+using vorel::test::pump;
+using vorel::test::showEditor;
 
 TEST (HostedEditor, OpensAtFourFifthsAndTakesOnlySizesInItsProportion)
 {

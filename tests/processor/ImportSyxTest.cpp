@@ -1,5 +1,6 @@
 #include "processor/VORELProcessor.h"
 #include "processor/SysexImport.h"
+#include "support/InChild.h"
 #include "support/MessageLoop.h"
 #include "tests/support/SyxFixtures.h"
 
@@ -155,4 +156,33 @@ TEST_F (ImportThroughProcessor, TheEditorsImportReadsOffTheMessageThread)
     }
     vorel::test::deliverPosted();
     EXPECT_FALSE (finished);
+}
+
+// An instance closed while its worker decodes the largest dump an import
+// takes (13,551 voice bulks, just under 8 MB) closes: the worker stops
+// between bulks. In a child, so that a close that never came back fails the
+// test instead of hanging it; how fast it comes back is bench_close's to
+// measure.
+TEST_F (ImportThroughProcessor, AnInstanceClosesWhileItImportsTheLargestDump)
+{
+    const auto bulk = voiceBulk (voice (1));
+    const auto count = (size_t) qx::fs::syx::maxImportBytes / bulk.size();
+    Bytes dump;
+    dump.reserve (count * bulk.size());
+    for (size_t i = 0; i < count; ++i)
+        dump.insert (dump.end(), bulk.begin(), bulk.end());
+    const auto file = folder.write ("largest.syx", dump);
+
+    const auto child = vorel::test::runInChild (
+        [&] {
+            auto importing = std::make_unique<VORELProcessor>();
+            importing->importSyxAsync (file);
+            while (importing->worker.getNumJobs() > 0 && ! importing->worker.isWorking())
+                juce::Thread::yield();
+            importing = nullptr;
+            return std::string ("closed");
+        },
+        std::chrono::seconds (120));
+    EXPECT_TRUE (child.finished);
+    EXPECT_EQ (child.output, "closed");
 }

@@ -138,7 +138,8 @@ TEST (UserPresets, HostileFilesAreNamedWithTheirReasonAndNeverTakeTheInstrumentD
             return s.startsWith (juce::String (f.fileName) + ": " + f.reason);
         })) << f.fileName << " in " << unreadable.joinIntoString ("; ");
     }
-    EXPECT_EQ (unreadable.size(), 5);
+    const auto hostile = hostilePresetFiles();
+    EXPECT_EQ (unreadable.size(), std::count_if (hostile.begin(), hostile.end(), [] (const HostileFile& f) { return *f.reason != 0; }));
     // Nothing of the presets is held until one is loaded.
     for (const auto& e : entries)
         EXPECT_TRUE (e.data.isVoid());

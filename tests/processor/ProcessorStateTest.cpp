@@ -83,6 +83,8 @@ void expectTheSameSound (ProcessorRig& a, ProcessorRig& b, int blocks, int noteB
     EXPECT_GT (a.p().activeVoices.load(), 0);
 }
 
+const juce::String unreadStateText = "Could not read the saved sound: its state is damaged, so the instrument plays as before";
+
 std::vector<qx::fs::FseqData> smallLibrary()
 {
     return { testSequence ("Alpha", 20, 2, 15), testSequence ("Beta", 30, 4, 25) };
@@ -256,7 +258,9 @@ TEST (ProcessorState, RestoringKeepsNotesSounding)
     EXPECT_EQ (rig.p().activeVoices.load(), 1);
 }
 
-TEST (ProcessorState, BadAndForeignBlobsChangeAndAnnounceNothing)
+// Each is refused whole and changes nothing; the user hears that the saved
+// sound was not read, but for no bytes at all (a host with nothing saved).
+TEST (ProcessorState, BadAndForeignBlobsChangeNothingAndSaySo)
 {
     VORELProcessor source;
     source.setValue ("volume", 0.1f);
@@ -284,15 +288,28 @@ TEST (ProcessorState, BadAndForeignBlobsChangeAndAnnounceNothing)
     VORELProcessor p;
     int announced = 0;
     p.onPresetLoaded = p.onVoiceChanged = p.onFseqChanged = [&] { ++announced; };
+    juce::StringArray statuses;
+    p.onStatus = [&] { statuses.add (p.getStatusMessage()); };
     const auto before = parameterValues (p);
     const auto name = presetNameOf (p);
     for (size_t i = 0; i < bad.size(); ++i)
     {
+        statuses.clear();
         restore (p, bad[i]);
         EXPECT_EQ (parameterValues (p), before) << i;
         EXPECT_EQ (presetNameOf (p), name) << i;
+        if (i == 0)
+            EXPECT_TRUE (statuses.isEmpty()) << "nothing saved, nothing to tell";
+        else if (i + 1 == bad.size())
+            EXPECT_EQ (statuses, juce::StringArray ("Could not read the saved sound: it is another instrument's state, "
+                                                    "so the instrument plays as before"));
+        else
+            EXPECT_EQ (statuses, juce::StringArray (unreadStateText)) << i;
     }
     EXPECT_EQ (announced, 0);
+    EXPECT_TRUE (p.isStatusFailure());
+    p.setStateInformation (nullptr, 0);
+    EXPECT_EQ (statuses.size(), 1);
 
     // A length field beyond the data: the bytes present are read.
     auto longer = good;
@@ -304,33 +321,65 @@ TEST (ProcessorState, BadAndForeignBlobsChangeAndAnnounceNothing)
 
 // A DAW hands back whatever its project file holds. None of these may crash,
 // hang or change anything.
-// A project whose voice text is hostile JSON opens with the default voice:
-// neither deep nesting inside single-quoted strings nor a text cut off after
-// a minus reaches the framework's JSON parser.
-TEST (ProcessorState, AHostileVoiceTextGivesTheDefaultVoice)
+// A project whose voice text does not read (hostile JSON, a damaged byte)
+// opens with the default voice, and says so: the voice goes by its own name
+// under no program's number, and the status row warns that the saved voice
+// was not read. Neither deep nesting inside single-quoted strings nor a text
+// cut off after a minus reaches the framework's JSON parser. The parameters,
+// the sequence and the modified mark are the state's.
+TEST (ProcessorState, AVoiceTextThatDoesNotReadGivesTheDefaultVoiceAndSaysSo)
 {
-    const juce::String texts[] {
-        "{\"name\": \"x\", \"a\": '" + juce::String::repeatedString ("[", 60000) + "'}",
-        "{\"a\":[-",
-        "{\"name\": \"ab",
-    };
-    for (const auto& text : texts)
-    {
-        VORELProcessor source;
-        juce::ValueTree tree ("VOREL");
-        tree.setProperty ("presetName", "Hostile", nullptr);
-        tree.setProperty ("voice", text, nullptr);
-        juce::MemoryBlock blob;
-        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), blob);
+    VORELProcessor source;
+    source.setCurrentProgram (20);
+    source.setValue ("cutoff", 33.0f);
+    source.setFseq (testSequence ("Kept", 30, 3, 20), {});
+    const auto saved = stateText (stateOf (source));
+    const auto voiceAt = saved.find ("voice=\"");
+    ASSERT_NE (voiceAt, std::string::npos);
+    // One byte of the saved voice text changed, as a damaged disk leaves it.
+    auto damaged = saved;
+    damaged[voiceAt + 7] = '#';
 
+    const std::pair<const char*, juce::MemoryBlock> cases[] {
+        { "a damaged byte", rawBlob (damaged) },
+        { "deep nesting in quotes", blobOf ("<VOREL presetName=\"Hostile\" voice=\"{&quot;name&quot;: &quot;x&quot;, &quot;a&quot;: '"
+                                            + juce::String::repeatedString ("[", 60000) + "'}\"/>") },
+        { "cut off after a minus", blobOf ("<VOREL presetName=\"Hostile\" voice=\"{&quot;a&quot;:[-\"/>") },
+        { "cut off in a string", blobOf ("<VOREL presetName=\"Hostile\" voice=\"{&quot;name&quot;: &quot;ab\"/>") },
+        { "an array", blobOf ("<VOREL presetName=\"Hostile\" voice=\"[1, 2]\"/>") },
+    };
+    for (const auto& [what, blob] : cases)
+    {
+        SCOPED_TRACE (what);
         VORELProcessor p;
         auto voice = p.copyEditVoice();
         voice.algorithm = 17;
         p.loadVoice (voice);
+        juce::StringArray statuses;
+        p.onStatus = [&] { statuses.add (p.getStatusMessage()); };
         restore (p, blob);
-        EXPECT_EQ (p.getPresetName(), "Hostile");
-        EXPECT_EQ (p.copyEditVoice(), qx::fs::VoiceData()) << text.substring (0, 30);
+
+        EXPECT_EQ (p.copyEditVoice(), qx::fs::VoiceData());
+        EXPECT_EQ (p.voiceSlot.acquire(), qx::fs::VoiceData()) << "what plays";
+        EXPECT_EQ (p.getPresetName(), "Init Voice");
+        EXPECT_FALSE (p.isProgramVoice());
+        EXPECT_EQ (statuses, juce::StringArray ("Could not read the saved voice: it is damaged, so Init Voice plays"));
+        EXPECT_TRUE (p.isStatusFailure());
+        EXPECT_TRUE (p.isStatusUnseen()) << "no editor was open to show it";
     }
+
+    // The rest of the damaged state is read as saved.
+    VORELProcessor p;
+    restore (p, rawBlob (damaged));
+    EXPECT_EQ (p.apvts.getRawParameterValue ("cutoff")->load(), 33.0f);
+    EXPECT_EQ (p.copyCurrentFseq().name, "Kept");
+    EXPECT_TRUE (p.isModified());
+
+    // A voice that reads, however odd, is no failure.
+    VORELProcessor q;
+    restore (q, blobOf (R"(<VOREL presetName="Odd" voice="{}"/>)"));
+    EXPECT_EQ (q.getPresetName(), "Odd");
+    EXPECT_TRUE (q.getStatusMessage().isEmpty());
 }
 
 TEST (ProcessorState, HostileBlobsAreRefusedAndLeaveTheStateAsItWas)
@@ -349,6 +398,8 @@ TEST (ProcessorState, HostileBlobsAreRefusedAndLeaveTheStateAsItWas)
     p.setPresetName ("Mine");
     int announced = 0;
     p.onPresetLoaded = p.onVoiceChanged = p.onFseqChanged = [&] { ++announced; };
+    int told = 0;
+    p.onStatus = [&] { told += p.getStatusMessage() == unreadStateText && p.isStatusFailure() ? 1 : 0; };
     const auto before = stateOf (p);
 
     // How long each takes is bench_state's to measure; a hang meets the
@@ -359,6 +410,7 @@ TEST (ProcessorState, HostileBlobsAreRefusedAndLeaveTheStateAsItWas)
         EXPECT_TRUE (stateText (stateOf (p)) == stateText (before)) << what << " changed the state";
     }
     EXPECT_EQ (announced, 0);
+    EXPECT_EQ (told, (int) hostile.size()) << "each refusal says the saved sound was not read";
 
     // Names in any script still restore.
     const juce::String name = juce::CharPointer_UTF8 ("Canci\xc3\xb3n \xe2\x98\x83 \xf0\x9d\x84\x9e");

@@ -226,6 +226,35 @@ TEST (ScanSyxFile, AFifoOrADeviceIsNotReadAndSaysSo)
                                                  [] (const juce::File& file) { return syx::scanSyxFile (file).message; });
 }
 
+// A closing instance stops its import: the scan asks between the slices of
+// its read, before each message and before each bulk it decodes, and once
+// told to stop it ends at its next question, with part of its result, which
+// nobody installs.
+TEST (ScanSyxFile, AskedToStopItEndsAtItsNextQuestion)
+{
+    TempFolder folder;
+    const auto messages = voiceBulks (bank (300));
+    const juce::File files[] { folder.write ("bank.syx", concat (messages)), folder.write ("bank.mid", midiFileOf (messages)) };
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        int asked = 0;
+        const auto whole = syx::scanSyxFile (file, [&] {
+            ++asked;
+            return false;
+        });
+        EXPECT_EQ (whole.voices.size(), 300u);
+        EXPECT_GE (asked, 600) << "once per message and once per bulk at least";
+        for (const int stopAt : { 1, 2, 150, 300, 450, asked })
+        {
+            int calls = 0;
+            const auto stopped = syx::scanSyxFile (file, [&] { return ++calls >= stopAt; });
+            EXPECT_LE (calls, stopAt + 3) << "stopped at question " << stopAt;
+            EXPECT_LT (stopped.voices.size(), 300u) << "stopped at question " << stopAt;
+        }
+    }
+}
+
 // A file may end a system-exclusive event without its F7, or hold an event
 // that is nothing but F0: the bulk's last byte is real data then.
 TEST (ScanSyxFile, MidiEventsWithoutTheirClosingF7)
@@ -262,4 +291,90 @@ TEST (ScanSyxFile, MidiEventsWithoutTheirClosingF7)
     // A one-byte event adds an empty message and nothing else to the stream.
     const auto loneF0 = midiFileWithTrack ({ 0x00, 0xF0 });
     EXPECT_EQ (syx::sysexStream (juce::MemoryBlock (loneF0.data(), loneF0.size())), (Bytes { 0xF0, 0xF7 }));
+}
+
+// The file's system-exclusive events are read one by one, not through the
+// framework's MIDI file reader: they are the ones that reader finds, in its
+// order, across tracks, running status, meta events, chunks of other kinds,
+// and files it refuses.
+TEST (ScanSyxFile, MidiFilesGiveTheEventsTheFrameworksReaderFinds)
+{
+    const auto frameworks = [] (const Bytes& file) {
+        Bytes stream;
+        juce::MemoryInputStream in (file.data(), file.size(), false);
+        juce::MidiFile midi;
+        if (! midi.readFrom (in, false))
+            return stream;
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            for (const auto* event : *midi.getTrack (t))
+                if (event->message.isSysEx())
+                {
+                    const auto* raw = event->message.getRawData();
+                    stream.insert (stream.end(), raw, raw + event->message.getRawDataSize());
+                    if (stream.back() != 0xF7)
+                        stream.push_back (0xF7);
+                }
+        return stream;
+    };
+
+    // Two tracks: notes with running status, a controller, meta events and
+    // bulks between them.
+    juce::MidiMessageSequence first, second;
+    first.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    first.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 0);
+    const auto one = voiceBulk (voice (1));
+    first.addEvent (juce::MidiMessage (one.data(), (int) one.size()), 10);
+    first.addEvent (juce::MidiMessage::noteOff (1, 60), 20);
+    first.addEvent (juce::MidiMessage::textMetaEvent (1, "bank"), 20);
+    const auto two = fseqBulk (makeSequence (30, "Seq"));
+    second.addEvent (juce::MidiMessage::controllerEvent (2, 7, 100), 0);
+    second.addEvent (juce::MidiMessage (two.data(), (int) two.size()), 0);
+    second.addEvent (juce::MidiMessage (one.data(), (int) one.size()), 5);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (96);
+    midi.addTrack (first);
+    midi.addTrack (second);
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE (midi.writeTo (out));
+    const auto* written = static_cast<const std::uint8_t*> (out.getData());
+    const Bytes twoTracks (written, written + out.getDataSize());
+
+    // A chunk of another kind counts as a track and is passed over.
+    auto withForeignChunk = twoTracks;
+    withForeignChunk[11] = 3; // three tracks in the header
+    const Bytes foreign { 'X', 'F', 'I', 'H', 0, 0, 0, 2, 1, 2 };
+    withForeignChunk.insert (withForeignChunk.end(), foreign.begin(), foreign.end());
+    auto typeZeroOfTwo = twoTracks;
+    typeZeroOfTwo[9] = 0;
+    auto trailing = twoTracks;
+    trailing.push_back (0);
+    auto longHeader = twoTracks;
+    longHeader[7] = 8;
+
+    struct Case
+    {
+        const char* what;
+        Bytes file;
+        bool refused; // by the framework's reader
+    };
+    const Case cases[] {
+        { "two tracks", twoTracks, false },
+        { "a foreign chunk", withForeignChunk, false },
+        { "type 0 with two tracks", typeZeroOfTwo, true },
+        { "a byte after the last chunk", trailing, true },
+        { "a header longer than it reads", longHeader, false },
+        { "cut in the last track", Bytes (twoTracks.begin(), twoTracks.end() - 40), true },
+        { "one track, no F7",
+          midiFileWithTrack (concat ({ { 0x00, 0xF0 }, varLength (one.size() - 2), Bytes (one.begin() + 1, one.end() - 1) })),
+          false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto expected = frameworks (c.file);
+        EXPECT_EQ (expected.empty(), c.refused);
+        EXPECT_EQ (syx::sysexStream (juce::MemoryBlock (c.file.data(), c.file.size())), expected);
+    }
+    EXPECT_EQ (frameworks (twoTracks), concat ({ one, two, one }));
 }

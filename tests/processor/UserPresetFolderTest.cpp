@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 // The user preset folder as users fill it: any kind of file under a preset's
 // name, names of any type, files added while the instrument runs.
@@ -42,14 +45,49 @@ TEST (UserPresetFolder, AnInstanceStartsBesideAFifoAndDeviceLinksAndNamesWhyEach
     EXPECT_EQ (juce::String (child.output), expected.joinIntoString ("\n"));
 }
 
+// Whatever stands under the folder's name, the start says what it is in
+// words of its own, and opens none of it. In a child that gave up root (root
+// reads any folder); should the start ever open the FIFO or read /dev/zero,
+// the child is killed and the test fails.
 TEST (UserPresetFolder, APresetsPathThatIsNoFolderIsNamedAtStart)
 {
     UserPresetFiles files { false };
-    files.folder.getParentDirectory().createDirectory();
-    ASSERT_TRUE (files.folder.replaceWithText ("a file where the folder should be"));
-    VORELProcessor p;
-    EXPECT_EQ (p.copyUnreadablePresets(), juce::StringArray (files.folder.getFullPathName() + ": a file, not a folder"));
-    EXPECT_EQ (p.getNumPrograms(), factoryCount (p));
+    const auto folder = files.folder;
+    const auto path = folder.getFullPathName().toStdString();
+    folder.getParentDirectory().createDirectory();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] {
+        { "a file", [&] { folder.replaceWithText ("a file where the folder should be"); }, "a file, not a folder" },
+        { "a FIFO", [&] { ::mkfifo (path.c_str(), 0644); }, "a FIFO, not a folder" },
+        { "a link to /dev/zero", [&] { ::symlink ("/dev/zero", path.c_str()); }, "a device, not a folder" },
+        { "a link to itself", [&] { ::symlink (folder.getFileName().toRawUTF8(), path.c_str()); },
+          "a link that leads round in a loop" },
+        { "a link to nothing", [&] { ::symlink ("gone", path.c_str()); }, "a link to a folder that does not exist" },
+        { "a folder no one may read", [&] { ::mkdir (path.c_str(), 0); }, "no permission to read it" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ::unlink (path.c_str());
+        ::rmdir (path.c_str());
+        c.make();
+        const auto child = runInChild (
+            [] {
+                giveUpRoot();
+                VORELProcessor p;
+                const bool onlyFactory = p.getNumPrograms() == factoryCount (p);
+                return (p.copyUnreadablePresets().joinIntoString ("\n") + (onlyFactory ? "" : " (and user presets)")).toStdString();
+            },
+            std::chrono::seconds (60));
+        ASSERT_TRUE (child.finished) << "the instance did not start: " << child.output;
+        EXPECT_EQ (juce::String (child.output), folder.getFullPathName() + ": " + c.reason);
+    }
+    ::rmdir (path.c_str());
 }
 
 // Whatever "name" holds, one name stands for the preset in the list, for the

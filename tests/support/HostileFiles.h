@@ -44,6 +44,9 @@ inline std::vector<HostileFile> hostilePresetFiles()
         { "huge.json", bytesOf ("{\"name\": \"Huge\", \"pad\": \"" + juce::String::repeatedString ("x", 2 << 20) + "\"}"),
           "too large (2.0 MB; at most 1 MB)" },
         { "empty.json", {}, "the file is empty" },
+        // A damaged disk or a copy that never finished: not empty, and said so.
+        { "zeros.json", juce::MemoryBlock (1000, true), "the file holds only zero bytes" },
+        { "blank.json", bytesOf (" \r\n\t \r\n"), "the file holds only blank space" },
         // Listed by their names, which break only further on: a load says so.
         { "named-then-broken.json", bytesOf ("{\"name\": \"Broken later\", \"voice\": " + quotedBrackets + "}"), "" },
         // Names that showed blank or reversed.

@@ -168,6 +168,45 @@ TEST_F (Status, FailuresLookDifferentFromSuccess)
     EXPECT_EQ (e().statusText, "1 preset file not listed: right-click \"User\" on the Play page for which and why");
 }
 
+// A project opens before its editor: a word the instrument gave meanwhile
+// (a saved voice it could not read, so Init Voice plays) is the first thing
+// the editor that opens says, in the warning colour, and stays until the
+// user's next action, however late the window opens. The LCD names what
+// plays. A word an editor already showed is not shown again.
+TEST_F (Status, AWordGivenWhileNoEditorWasOpenIsShownWhenOneOpens)
+{
+    VORELProcessor source;
+    source.setCurrentProgram (20);
+    juce::MemoryBlock blob;
+    source.getStateInformation (blob);
+    auto text = juce::String::createStringFromData (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+    text = text.replace ("voice=\"{", "voice=\"#");
+    juce::MemoryBlock damaged;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), damaged);
+
+    t.close();
+    p().setStateInformation (damaged.getData(), (int) damaged.getSize());
+    p().clock.advance (60000);
+    t.open();
+    const juce::String word = "Could not read the saved voice: it is damaged, so Init Voice plays";
+    EXPECT_EQ (e().warningText, word);
+    EXPECT_EQ (leftTextColour (e()), 'a');
+    EXPECT_EQ (e().rack.lcdLine1(), "P--- Init Voice");
+    vorel::test::savePicture (vorel::test::render (e()), "opening_warning", "window");
+    p().clock.advance (60000);
+    e().timerCallback();
+    EXPECT_EQ (leftTextColour (e()), 'a') << "it lasts until the user acts";
+    vorel::test::Mouse (e()).click ({ 400, 400 });
+    EXPECT_TRUE (e().warningText.isEmpty());
+    EXPECT_NE (leftTextColour (e()), 'a');
+
+    // Shown once: the next editor opens without it.
+    t.close();
+    t.open();
+    EXPECT_TRUE (e().warningText.isEmpty());
+    EXPECT_NE (leftTextColour (e()), 'a');
+}
+
 // The standalone with no sound card: nothing processes, and the row says so
 // (in place of the help) until a device runs.
 TEST (StatusStandalone, NoAudioOutputIsNamedUntilBlocksRun)

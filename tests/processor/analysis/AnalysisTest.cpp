@@ -121,6 +121,27 @@ TEST (Analysis, FrameCountFollowsLengthAndRate)
     }
 }
 
+// An instance that closes stops its analysis: asked between the steps and
+// before each frame, the analysis ends at its next question, with no frames.
+TEST (Analysis, AskedToStopItEndsAtItsNextQuestionWithNoFrames)
+{
+    const auto samples = testsignal::vowel (44100, 2.0, 140, vowelA);
+    int asked = 0;
+    const auto whole = analyze (samples, 44100, "v", [&] {
+        ++asked;
+        return false;
+    });
+    ASSERT_GT (whole.frames.size(), 200u);
+    EXPECT_GE (asked, (int) whole.frames.size()) << "once per frame at least";
+    for (const int stopAt : { 1, 2, 3, 100, asked })
+    {
+        int calls = 0;
+        const auto stopped = analyze (samples, 44100, "v", [&] { return ++calls >= stopAt; });
+        EXPECT_EQ (calls, stopAt);
+        EXPECT_TRUE (stopped.frames.empty()) << "stopped at question " << stopAt;
+    }
+}
+
 TEST (Analysis, RefusesRatesWithoutAPitchRange)
 {
     // Below 500 Hz the shortest lag would be 0: an infinite pitch.

@@ -179,6 +179,8 @@ TEST_F (RecordingFiles, HeadersThatClaimTooMuchAreRefusedOrBounded)
     };
     const Row rows[] {
         { 32767, 44100, 1024, 0 },           // more channels than any voice recording
+        { 65535, 44100, 1024, 0 },           // the most a header holds
+        { 32768, 44100, 1024, 0 },
         { 65, 44100, 1024, 0 },
         { 1, 2000000000, 1024, 0 },          // a 2 GHz rate
         { 1, 768001, 1024, 0 },
@@ -203,9 +205,12 @@ TEST_F (RecordingFiles, HeadersThatClaimTooMuchAreRefusedOrBounded)
         else
         {
             // When the rate or the channel count is what is refused, the
-            // message names it and what is taken.
+            // message names it, as the header gives it, and what is taken.
             const auto message = qx::fs::analyzeRecording (file).message;
-            if (r.rate == 768001)
+            if (r.channels > 64)
+                EXPECT_EQ (message, "Cannot analyze claim.wav: it has " + juce::String (r.channels)
+                                        + " channels (accepted: 1 to 64)");
+            else if (r.rate == 768001)
                 EXPECT_EQ (message, "Cannot analyze claim.wav: its sample rate of 768001 Hz is not taken "
                                     "(accepted: 500 to 768000 Hz)");
             else
