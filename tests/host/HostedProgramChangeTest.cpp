@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -53,14 +52,6 @@ std::vector<float> play (juce::AudioPluginInstance& plugin, int changeTo)
     return out;
 }
 
-double levelDb (const std::vector<float>& x, size_t start, size_t length)
-{
-    double sum = 0.0;
-    for (size_t i = start; i < start + length; ++i)
-        sum += (double) x[i] * x[i];
-    return 10.0 * std::log10 (sum / (double) length + 1.0e-30);
-}
-
 } // namespace
 
 TEST (HostedInstrument, TheNoteOnAProgramChangesTickSoundsWholeWithTheNewProgram)
@@ -84,7 +75,11 @@ TEST (HostedInstrument, TheNoteOnAProgramChangesTickSoundsWholeWithTheNewProgram
         // 10 ms at a time, from the note's first sample.
         constexpr size_t window = 480;
         for (size_t w = 0; w + window <= expected.size(); w += window)
+        {
             if (levelDb (expected, w, window) > -70.0)
+            {
                 EXPECT_NEAR (levelDb (heard, w, window), levelDb (expected, w, window), 3.0) << "at " << w / 48 << " ms";
+            }
+        }
     }
 }

@@ -66,13 +66,7 @@ struct Take
         return -1;
     }
 
-    double levelDb (int start, int length) const
-    {
-        double sum = 0.0;
-        for (int i = start; i < start + length; ++i)
-            sum += (double) mono[(size_t) i] * mono[(size_t) i];
-        return 10.0 * std::log10 (sum / length + 1.0e-30);
-    }
+    double levelDb (int start, int length) const { return vorel::test::levelDb (mono, (size_t) start, (size_t) length); }
 };
 
 struct Instrument
@@ -218,7 +212,9 @@ TEST (ProgramChangeInTheMusic, TheNoteAtTheChangeSoundsWholeWithTheNewProgram)
         EXPECT_LT (std::abs (test.levelDb (onset, heard) - ref.levelDb (refOnset, heard)), 1.0);
         // Ready or loaded at once, the note keeps its sample.
         if (c.to >= 0 || c.pace == Pace::offline)
+        {
             EXPECT_EQ (onset, refOnset);
+        }
     }
 }
 

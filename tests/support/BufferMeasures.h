@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 // Level measures over a range of samples of every channel of a buffer.
 
@@ -44,6 +46,16 @@ inline float largestStep (const juce::AudioBuffer<float>& b, int start = 0, int 
         for (int i = std::max (start, 0) + 1; i < end; ++i)
             m = std::max (m, std::abs (b.getSample (ch, i) - b.getSample (ch, i - 1)));
     return m;
+}
+
+// The mean power of length samples of one channel from start, in dB; far
+// below any sound (-300 dB) for silence.
+inline double levelDb (const std::vector<float>& x, std::size_t start, std::size_t length)
+{
+    double sum = 0.0;
+    for (std::size_t i = start; i < start + length; ++i)
+        sum += (double) x[i] * x[i];
+    return 10.0 * std::log10 (sum / (double) length + 1.0e-30);
 }
 
 inline bool allFinite (const juce::AudioBuffer<float>& b)
